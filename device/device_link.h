@@ -1,0 +1,129 @@
+// The device link's lower half: discovery of the two HID interfaces, the
+// transfers that move one command block (and its payload) per exchange,
+// scrambling, the link handshake and the connection monitor.
+#pragma once
+
+#include "device_table.h"
+#include "hid_seam.h"
+
+#include <QFuture>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace hid {
+class WireTrace;
+}
+
+// What the link needs from whoever shows it to the user: the shell answers
+// with a message box and a close request, a command-line tool with an exit code.
+class LinkObserver {
+public:
+    virtual ~LinkObserver() = default;
+    // The handshake failed and no demo code is configured. reason is empty
+    // when the device simply did not answer, else why its node could not be used.
+    virtual void deviceNotDetected(const QString &name, const QString &reason) = 0;
+};
+
+class DeviceLink : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kReportSize = 9;     // report id + 8-byte block
+    static constexpr int kPayloadSize = 512;
+    static constexpr int kReadTimeoutMs = 1000;
+    static constexpr int kAckPollMs = 64;
+    static constexpr int kAckPolls = 2;
+    static constexpr int kPayloadPauseMs = 8;
+    static constexpr int kMonitorReadMs = 500;
+    static constexpr const char *kDefaultSecrecyCode = "582914";
+    static constexpr const char *kDemoCode = "r-kestan";
+
+    explicit DeviceLink(hid::Backend *backend, QObject *parent = nullptr);
+    ~DeviceLink() override;
+
+    void setObserver(LinkObserver *observer) { m_observer = observer; }
+    void setTrace(hid::WireTrace *trace) { m_trace = trace; }
+    void setConfigPath(const QString &path) { m_configPath = path; }
+    QString configPath() const { return m_configPath; }
+
+    // Table read, discovery, scrambling switch and handshake for the current
+    // device, in that order.
+    void checkDevice(const QString &tablePath = DeviceTable::resourcePath);
+
+    void discoverDevices(const QList<DeviceEntry> &rows);
+    QList<DeviceInstance> devices() const;
+    uint currentDevice() const { return m_currentDevice; }
+    // The controller reads the current device index as the device kind.
+    int deviceKind() const { return int(m_currentDevice); }
+    int currentReportLength() const;
+
+    hid::Device *openCommandInterface(uint row);
+    hid::Device *openEventInterface(uint row);
+    void closeCommandInterface();
+    void closeEventInterface();
+    // Why the last failed open failed (empty when the row was absent).
+    QString lastOpenError() const;
+
+    bool isConnected() const { return m_connected; }
+    bool isDemo() const { return m_demo; }
+    bool isEncode() const { return m_isEncode; }
+    void setEncode(bool on);
+    const uchar *secrecyCode() const { return m_secrecyCode; }
+    bool isMonitorRunning() const { return m_monitorRunning; }
+    void stopMonitor();
+
+    // Transfers of one exchange; both give the channel back when they end.
+    bool writeTransfer(int n, bool ackWait);
+    bool readTransfer(int n);
+
+public slots:
+    void swichCurDevice(uint did);
+    void chkDeviceIsEnCode();
+
+protected:
+    // The challenge exchange of the handshake: sends the four bytes, returns
+    // the device's echo in them, and whether the exchange was carried out.
+    virtual bool exchangeChallenge(uchar &b1, uchar &b2, uchar &b3, uchar &b4) = 0;
+    // The channel: one exchange at a time. Taken by a command with one atomic
+    // test-and-clear, given back by the transport.
+    bool tryTakeChannel();
+    void releaseChannel();
+
+    uchar m_outgoing[kReportSize] = {};
+    uchar m_reply[kReportSize] = {};
+    uchar m_payload[kPayloadSize] = {};
+
+private:
+    bool gate();
+    bool finish(bool ok);
+    void ackWait();
+    void startMonitor(uint did);
+    void monitorTask(uint did);
+
+    hid::Backend *m_backend;
+    hid::WireTrace *m_trace = nullptr;
+    LinkObserver *m_observer = nullptr;
+    QString m_configPath = "./modules/setting/apConfig.bin";
+
+    // The list and the open error are also touched by the transfer and
+    // monitor threads, which may empty a row's path.
+    mutable QMutex m_devicesMutex;
+    QList<DeviceInstance> m_devices;
+    uint m_currentDevice = 1;
+    std::unique_ptr<hid::Device> m_commandHandle;
+    std::unique_ptr<hid::Device> m_eventHandle;
+    std::string m_lastOpenError;
+
+    std::atomic<uchar> m_transferDone{1};
+    std::atomic<uchar> m_ready{1};
+    std::atomic<uchar> m_monitorRunning{0};
+    QFuture<void> m_monitor;
+
+    uchar m_connected = 0;
+    uchar m_demo = 0;
+    bool m_isEncode = false;
+    uchar m_secrecyCode[8] = {};
+};
