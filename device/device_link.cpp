@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -155,6 +156,18 @@ bool DeviceLink::tryTakeChannel()
 }
 
 void DeviceLink::releaseChannel() { m_transferDone.store(1); }
+
+bool DeviceLink::waitForIdle(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_transferDone.load()) {
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 bool DeviceLink::gate()
 {

@@ -75,6 +75,10 @@ public:
     bool isMonitorRunning() const { return m_monitorRunning; }
     void stopMonitor();
 
+    // Waits until no exchange is in progress (a Set command's transfer runs on
+    // after the command returned); false when the time ran out.
+    bool waitForIdle(int timeoutMs);
+
     // Transfers of one exchange; both give the channel back when they end.
     bool writeTransfer(int n, bool ackWait);
     bool readTransfer(int n);

@@ -1,0 +1,123 @@
+// A device link wired to emulated devices through a traced seam: the test
+// bench for everything that talks to a device. One sane setup (the R5 mouse
+// attached, shipped device table, default secrecy code); a test changes one
+// thing before connect().
+#pragma once
+
+#include "emulated_device.h"
+#include "hid_thread.h"
+#include "scramble.h"
+#include "wire_trace.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+struct LinkBench {
+    QTemporaryDir dir;
+    std::shared_ptr<hid::WireTrace> trace = std::make_shared<hid::WireTrace>();
+    emu::EmulatedBackend *emulator = nullptr;
+    std::unique_ptr<hid::Backend> backend;
+    std::unique_ptr<Hid_Thread> link;
+    QString tablePath = DeviceTable::resourcePath;
+    QString configPath;
+
+    explicit LinkBench(bool withMouse = true)
+    {
+        auto owned = std::make_unique<emu::EmulatedBackend>();
+        emulator = owned.get();
+        if (withMouse)
+            emulator->add(emu::mouseConfig());
+        backend = hid::traced(std::move(owned), trace);
+        link = std::make_unique<Hid_Thread>(backend.get());
+        link->setTrace(trace.get());
+        configPath = dir.filePath("apConfig.bin");
+        setConfig("common/product_name", QStringList{"Test Keyboard", "Test Mouse"});
+        link->setConfigPath(configPath);
+    }
+    ~LinkBench() { link.reset(); }
+
+    emu::EmulatedDevice &mouse() { return emulator->device(0); }
+
+    void setConfig(const QString &key, const QVariant &value)
+    {
+        QSettings config(configPath, QSettings::IniFormat);
+        config.setValue(key, value);
+    }
+
+    // A device table of our own: the shipped one with changes.
+    void setTable(const QMap<QString, QString> &changes)
+    {
+        tablePath = dir.filePath("DevInfo.ini");
+        QFile::remove(tablePath);
+        QFile::copy(DeviceTable::resourcePath, tablePath);
+        QFile::setPermissions(tablePath, QFile::ReadOwner | QFile::WriteOwner);
+        QSettings table(tablePath, QSettings::IniFormat);
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            if (it.value().isNull())
+                table.remove(it.key());
+            else
+                table.setValue(it.key(), it.value());
+        }
+    }
+
+    void connect()
+    {
+        link->checkDevice(tablePath);
+        trace->clear();
+    }
+
+    bool idle() { return link->waitForIdle(5000); }
+
+    std::vector<hid::WireTrace::Entry> entries(hid::WireTrace::Op op) const
+    {
+        std::vector<hid::WireTrace::Entry> out;
+        for (const auto &e : trace->entries())
+            if (e.op == op)
+                out.push_back(e);
+        return out;
+    }
+
+    // Command blocks as the program built them, unscrambled with the link's code.
+    std::vector<std::array<uint8_t, 8>> blocksSent() const
+    {
+        std::vector<std::array<uint8_t, 8>> blocks;
+        for (const auto &e : entries(hid::WireTrace::Op::SendFeature)) {
+            std::array<uint8_t, 8> b;
+            std::copy(e.bytes.begin() + 1, e.bytes.begin() + 9, b.begin());
+            if (link->isEncode())
+                Scramble::decrypt(b.data(), link->secrecyCode());
+            blocks.push_back(b);
+        }
+        return blocks;
+    }
+
+    // Payload bytes written after the last block, report ids dropped.
+    std::vector<std::vector<uint8_t>> reportsWritten() const
+    {
+        std::vector<std::vector<uint8_t>> reports;
+        for (const auto &e : entries(hid::WireTrace::Op::Write))
+            reports.push_back(e.bytes);
+        return reports;
+    }
+
+    bool touchedSeam() const
+    {
+        for (const auto &e : trace->entries())
+            if (e.op != hid::WireTrace::Op::Enumerate)
+                return true;
+        return false;
+    }
+};
+
+inline std::array<uint8_t, 8> block(std::initializer_list<int> bytes)
+{
+    std::array<uint8_t, 8> b{};
+    int i = 0;
+    for (int v : bytes)
+        b[size_t(i++)] = uint8_t(v);
+    return b;
+}
