@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <array>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+// The background track and the four user-action cues. Player 0 plays the
+// background, players 1 to 4 the cue of the same number; each has its own
+// audio output so that cues and the background play at the same time.
+class SoundCues : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int PlayerCount = 5;
+
+    // mediaDir is resolved against the current directory each time a sound
+    // starts, as the program makes its own folder current at start.
+    explicit SoundCues(const QString &mediaDir = QStringLiteral("./modules/media"),
+                       QObject *parent = nullptr);
+    ~SoundCues() override;
+
+    bool isAudioEnabled() const { return m_audioEnabled; }
+    QString mediaDir() const { return m_mediaDir; }
+
+    // The file a player plays ("00.mp3" for 0, "0N.wav" for the cues), as a
+    // local-file URL; empty for an index outside 0..4.
+    QUrl sourceFor(int index) const;
+
+    // Read-only access for observers (tests, diagnostics); nullptr outside 0..4.
+    const QMediaPlayer *player(int index) const;
+    bool isPlaying(int index) const;
+
+public slots:
+    // Only stores the switch: sounds already playing go on.
+    void setEnableAudio(bool isEnable);
+    // 0 starts the background, 1..4 (re)start that cue from its beginning;
+    // anything else, or any index while audio is switched off, does nothing.
+    void playMedia_Index(uchar index);
+    // Starts the background whatever the switch says.
+    void playMedia_Background();
+    // Stops and unloads every player, the background first. Unloading does not
+    // count as reaching the end, so the background does not come back by itself.
+    void clearAllMedia();
+
+private:
+    void clearPlayer(int index);
+    void restartBackgroundLater();
+
+    QString m_mediaDir;
+    bool m_audioEnabled = true;
+    std::array<QMediaPlayer *, PlayerCount> m_players{};
+    std::array<QAudioOutput *, PlayerCount> m_outputs{};
+    // Bumped by clearAllMedia(), so that a background restart queued before it
+    // is dropped and the silence holds.
+    quint64 m_clearCount = 0;
+};
