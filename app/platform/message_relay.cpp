@@ -1,0 +1,77 @@
+#include "message_relay.h"
+
+#include <QCryptographicHash>
+#include <QMessageBox>
+#include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString userId()
+{
+#ifdef Q_OS_UNIX
+    return QString::number(::getuid());
+#else
+    return qEnvironmentVariable("USERNAME");
+#endif
+}
+
+} // namespace
+
+QString MessageRelay::serverNameFor(const QString &title)
+{
+    // Titles may hold any character and be of any length; socket names may not.
+    const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("r5conf-") + QString::fromLatin1(hash) + QLatin1Char('-') + userId();
+}
+
+QByteArray MessageRelay::encodeRecord(std::uint32_t type, std::uint32_t byteCount, const QByteArray &data)
+{
+    QByteArray record(kHeaderSize, Qt::Uninitialized);
+    qToLittleEndian<quint32>(type, record.data());
+    qToLittleEndian<quint32>(byteCount, record.data() + 4);
+    record += data;
+    record += '\0';
+    return record;
+}
+
+QByteArray MessageRelay::encodeText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return encodeRecord(kTextType, std::uint32_t(utf8.size()), utf8);
+}
+
+std::optional<QString> MessageRelay::decodeText(std::uint32_t type, std::uint32_t byteCount, const QByteArray &data)
+{
+    if (type != kTextType)
+        return std::nullopt;
+    // The text ends at its terminator even when the record says otherwise;
+    // a count that disagrees with the re-encoded text (a cut record, bytes
+    // that are not UTF-8) drops it.
+    const qsizetype zero = data.indexOf('\0');
+    const QString text = QString::fromUtf8(zero < 0 ? data : data.left(zero));
+    if (std::uint64_t(text.toUtf8().size()) != byteCount)
+        return std::nullopt;
+    return text;
+}
+
+void MessageRelay::handleRecord(std::uint32_t type, std::uint32_t byteCount, const QByteArray &data)
+{
+    if (const std::optional<QString> text = decodeText(type, byteCount, data))
+        emit textReceived(*text);
+}
+
+std::unique_ptr<QMessageBox> MessageRelay::createNotice(const QString &title, const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box->setDefaultButton(static_cast<QPushButton *>(nullptr));
+    return box;
+}
+
+void MessageRelay::showNotice(const QString &title, const QString &text)
+{
+    createNotice(title, text)->exec();
+}
