@@ -41,6 +41,12 @@ Firmware EmulatedDevice::firmware() const
     return m_state;
 }
 
+void EmulatedDevice::setFirmware(const std::function<void(Firmware &)> &change)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    change(m_state);
+}
+
 void EmulatedDevice::setPlugged(bool plugged)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,8 @@ public:
 
     const DeviceConfig &config() const { return m_config; }
     Firmware firmware() const;
+    // Puts the device into a state, as if it had been set up before.
+    void setFirmware(const std::function<void(Firmware &)> &change);
     void setPlugged(bool plugged);
     bool isPlugged() const;
     int commandCalls() const;

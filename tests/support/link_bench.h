@@ -16,12 +16,30 @@
 #include <memory>
 #include <vector>
 
+// The channel is the link's own business; tests that must hold it get at it here.
+class BenchLink : public Hid_Thread {
+public:
+    using Hid_Thread::Hid_Thread;
+    using DeviceLink::releaseChannel;
+    using DeviceLink::tryTakeChannel;
+};
+
+struct NotDetected : LinkObserver {
+    QStringList names, reasons;
+    void deviceNotDetected(const QString &name, const QString &reason) override
+    {
+        names << name;
+        reasons << reason;
+    }
+};
+
 struct LinkBench {
     QTemporaryDir dir;
     std::shared_ptr<hid::WireTrace> trace = std::make_shared<hid::WireTrace>();
     emu::EmulatedBackend *emulator = nullptr;
     std::unique_ptr<hid::Backend> backend;
-    std::unique_ptr<Hid_Thread> link;
+    std::unique_ptr<BenchLink> link;
+    NotDetected notDetected;
     QString tablePath = DeviceTable::resourcePath;
     QString configPath;
 
@@ -32,8 +50,9 @@ struct LinkBench {
         if (withMouse)
             emulator->add(emu::mouseConfig());
         backend = hid::traced(std::move(owned), trace);
-        link = std::make_unique<Hid_Thread>(backend.get());
+        link = std::make_unique<BenchLink>(backend.get());
         link->setTrace(trace.get());
+        link->setObserver(&notDetected);
         configPath = dir.filePath("apConfig.bin");
         setConfig("common/product_name", QStringList{"Test Keyboard", "Test Mouse"});
         link->setConfigPath(configPath);
@@ -41,6 +60,16 @@ struct LinkBench {
     ~LinkBench() { link.reset(); }
 
     emu::EmulatedDevice &mouse() { return emulator->device(0); }
+
+    // Row 1 of the table describes the keyboard, so that the link talks to it.
+    void useKeyboardTable()
+    {
+        const emu::DeviceConfig k = emu::keyboardConfig();
+        auto hex = [](int v) { return QString::number(v, 16).rightJustified(4, '0'); };
+        setTable({{"1/type", "0"}, {"1/pid", hex(k.productId)}, {"1/usagePage", hex(k.commandUsagePage)},
+                  {"1/usage", hex(k.commandUsage)}, {"1/usagePage2", hex(k.eventUsagePage)},
+                  {"1/usage2", hex(k.eventUsage)}, {"1/reportLength", QString::number(k.reportLength)}});
+    }
 
     void setConfig(const QString &key, const QVariant &value)
     {
