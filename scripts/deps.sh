@@ -1,0 +1,34 @@
+# Debian 12 packages the build, the program and the tests need. Sourced by
+# run.sh and test.sh.
+R5_BUILD_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-multimedia-dev libqt6svg6-dev libgl-dev libglx-dev libegl-dev
+  libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev
+  fonts-dejavu-core lame
+)
+R5_RUN_PACKAGES=(
+  qt6-qpa-plugins qml6-module-qtquick qml6-module-qtqml-workerscript
+  qml6-module-qtquick-window qml6-module-qtquick-layouts
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+)
+R5_TEST_PACKAGES=(
+  qml6-module-qttest xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
+  libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend
+  desktop-file-utils appstream dpkg-dev fakeroot file
+)
+
+# Installs what is missing; an up-to-date machine needs no network.
+r5_install() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
