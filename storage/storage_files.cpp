@@ -1,0 +1,145 @@
+#include "storage_files.h"
+
+#include "ini_codec.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtDebug>
+
+namespace StorageFiles {
+namespace {
+
+bool readSettings(QIODevice &device, QSettings::SettingsMap &map)
+{
+    if (!IniCodec::decode(device.readAll(), map)) {
+        const auto *file = qobject_cast<QFile *>(&device);
+        qWarning() << "settings: lines not understood in" << (file ? file->fileName() : QString());
+    }
+    // Always true: QSettings drops every key of a file whose reader fails,
+    // and the next write would then wipe the keys that were readable.
+    return true;
+}
+
+bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    const QByteArray text = IniCodec::encode(map);
+    return device.write(text) == text.size();
+}
+
+} // namespace
+
+QSettings::Format format()
+{
+    static const QSettings::Format registered =
+        QSettings::registerFormat(QStringLiteral("ini"), readSettings, writeSettings);
+    return registered;
+}
+
+std::unique_ptr<QSettings> open(const QString &path)
+{
+    return std::make_unique<QSettings>(path, format());
+}
+
+bool flush(QSettings &settings)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    qWarning() << "settings: could not write" << settings.fileName()
+               << (settings.status() == QSettings::AccessError ? "(access error)" : "(format error)");
+    return false;
+}
+
+bool replaceFile(const QString &source, const QString &destination)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        qWarning() << "copy: cannot read" << source << in.errorString();
+        return false;
+    }
+    const QFileInfo before(destination);
+    const bool existed = before.exists();
+    const qint64 oldSize = existed ? before.size() : -1;
+    const QDateTime oldTime = existed ? before.lastModified() : QDateTime();
+
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly)) {
+        qWarning() << "copy: cannot write" << destination << out.errorString();
+        return false;
+    }
+    char buffer[16384];
+    for (;;) {
+        const qint64 got = in.read(buffer, sizeof buffer);
+        if (got < 0) {
+            qWarning() << "copy: read failed on" << source << in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (out.write(buffer, got) != got)
+            break; // commit() reports it
+    }
+    if (!out.commit()) {
+        qWarning() << "copy: writing" << destination << "failed, old file kept:" << out.errorString();
+        return false;
+    }
+
+    // QSettings keeps parsed files per path and reads one again only when its
+    // size or modification time changed; a same-size copy within the same
+    // clock tick would otherwise go unnoticed by settings objects opened next.
+    const QFileInfo after(destination);
+    if (existed && after.size() == oldSize && after.lastModified() == oldTime) {
+        QFile touched(destination);
+        if (touched.open(QIODevice::ReadOnly))
+            touched.setFileTime(oldTime.addSecs(1), QFileDevice::FileModificationTime);
+    }
+    return true;
+}
+
+QVariant asStored(const QVariant &value)
+{
+    return IniCodec::storedForm(value);
+}
+
+QString textOf(const QVariant &value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::QStringList || type == QMetaType::QVariantList)
+        return listOf(value).join(QLatin1String(", "));
+    return value.toString();
+}
+
+QStringList listOf(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return {};
+    case QMetaType::QStringList:
+        return value.toStringList();
+    case QMetaType::QVariantList: {
+        QStringList texts;
+        for (const QVariant &item : value.toList())
+            texts.append(textOf(item));
+        return texts;
+    }
+    default:
+        return {value.toString()};
+    }
+}
+
+int storedCount(const QVariant &value)
+{
+    const qlonglong count = textOf(value).trimmed().toLongLong();
+    if (count <= 0)
+        return 0;
+    if (count > maxStoredCount) {
+        qWarning() << "settings: count" << count << "cut to" << maxStoredCount;
+        return maxStoredCount;
+    }
+    return int(count);
+}
+
+} // namespace StorageFiles
