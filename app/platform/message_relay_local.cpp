@@ -128,20 +128,22 @@ bool MessageRelay::listen(const QString &title)
 {
     close();
     const QString name = serverNameFor(title);
+    // Listening with UserAccessOption replaces whatever socket file is there,
+    // a live instance's as well: ask first.
+    if (serverIsAlive(name)) {
+        qWarning("Message relay: another program already receives texts for this title");
+        return false;
+    }
     auto *server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     bool ok = server->listen(name);
     if (!ok && server->serverError() == QAbstractSocket::AddressInUseError) {
-        if (serverIsAlive(name)) {
-            qWarning("Message relay: another program already receives texts for this title");
-        } else {
-            QLocalServer::removeServer(name);
-            ok = server->listen(name);
-        }
+        // Left behind by a crashed instance.
+        QLocalServer::removeServer(name);
+        ok = server->listen(name);
     }
     if (!ok) {
-        if (server->serverError() != QAbstractSocket::AddressInUseError)
-            qWarning("Message relay: cannot listen on %s: %s", qPrintable(name), qPrintable(server->errorString()));
+        qWarning("Message relay: cannot listen on %s: %s", qPrintable(name), qPrintable(server->errorString()));
         delete server;
         return false;
     }
