@@ -1,6 +1,8 @@
 #include "message_relay.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QtEndian>
 
@@ -25,7 +27,19 @@ QString MessageRelay::serverNameFor(const QString &title)
 {
     // Titles may hold any character and be of any length; socket names may not.
     const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("r5conf-") + QString::fromLatin1(hash) + QLatin1Char('-') + userId();
+    const QString name = QStringLiteral("r5conf-") + QString::fromLatin1(hash) + QLatin1Char('-') + userId();
+#ifdef Q_OS_UNIX
+    // The user's runtime folder is private to the user, unlike the shared
+    // temporary folder that Qt uses for bare names, where another user could
+    // squat on the name. Socket paths are limited to about 100 bytes.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
+        const QString path = QDir(runtime).absoluteFilePath(name);
+        if (QFile::encodeName(path).size() < 100)
+            return path;
+    }
+#endif
+    return name;
 }
 
 QByteArray MessageRelay::encodeRecord(std::uint32_t type, std::uint32_t byteCount, const QByteArray &data)

@@ -47,7 +47,8 @@ public:
     // same thread would be. False when nobody received it in time.
     static bool send(const QString &title, const QString &text, int timeoutMs = kDefaultSendTimeoutMs);
 
-    // The local socket name for title, unique per title and user.
+    // The local socket name for title, unique per title and user: a path in
+    // the user's runtime folder where there is one.
     static QString serverNameFor(const QString &title);
 
     // Record codec, shared by both platforms' transports.

@@ -72,8 +72,10 @@ void MessageRelay::Backend::accept(MessageRelay *relay, QLocalServer *server)
 
 void MessageRelay::Backend::serve(MessageRelay *relay, QLocalSocket *socket, ConnectionState *state)
 {
-    // Re-entered from a nested event loop while a record is being handled:
-    // the outer call picks the new bytes up when the handler returns.
+    // Re-entered from a nested event loop while a record is being handled
+    // (readyRead itself does not recurse, but the call from accept() is not
+    // covered by that): the outer call picks the new bytes up when the
+    // handler returns.
     if (state->busy)
         return;
     state->busy = true;

@@ -2,6 +2,7 @@
 // X server's evdev keycodes must both land on the keyboard usages that the key
 // names stand for.
 #include "keymap_win.h"
+#include "key_names.h"
 #ifndef Q_OS_WIN
 #include "keymap_evdev.h"
 #include <linux/input-event-codes.h>
@@ -15,17 +16,14 @@ namespace {
 constexpr std::uint32_t E = WinKeyMap::kExtendedFlag;
 constexpr std::uint32_t Alt = WinKeyMap::kAltDownFlag;
 
-// Usages that have a display name (mouse buttons aside).
+// Usages that have a display name (mouse buttons aside): a captured key
+// is shown and stored by its name.
 QSet<int> namedKeyUsages()
 {
     QSet<int> usages;
-    for (int u = 0x04; u <= 0x73; ++u)
-        if (u != 0x32)
-            usages.insert(u);
-    for (int u : {0x85, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x90, 0x91})
-        usages.insert(u);
-    for (int u = 0xE0; u <= 0xE7; ++u)
-        usages.insert(u);
+    for (const KeyNames::Entry &entry : KeyNames::entries())
+        if (entry.code < 0xF0)
+            usages.insert(entry.code);
     return usages;
 }
 
@@ -37,6 +35,7 @@ private slots:
     void scanCodes_data();
     void scanCodes();
     void tableSizes();
+    void scanCodesGiveNamedKeys();
     void layoutFlag_data();
     void layoutFlag();
     void heldKeyReportedOnce();
@@ -112,6 +111,23 @@ void TestKeymaps::tableSizes()
     WinKeyMap map;
     QCOMPARE(map.scanCodeMapSize(), 105);
     QCOMPARE(map.usageMapSize(), 121);
+}
+
+void TestKeymaps::scanCodesGiveNamedKeys()
+{
+    const QSet<int> named = namedKeyUsages();
+    QVERIFY(named.size() > 100);
+    // The program runs with the layout flag clear; set, it gives the ISO
+    // usage 0x32, which has no name.
+    const WinKeyMap map;
+    for (std::uint32_t sc = 0; sc <= 0xFF; ++sc) {
+        for (std::uint32_t flags : {0u, E, Alt, E | Alt}) {
+            const int usage = map.usage(sc, flags);
+            QVERIFY2(usage == 0 || named.contains(usage),
+                     qPrintable(QStringLiteral("scan code 0x%1 flags %2 gives unnamed usage 0x%3")
+                                    .arg(sc, 0, 16).arg(flags).arg(usage, 0, 16)));
+        }
+    }
 }
 
 void TestKeymaps::layoutFlag_data()

@@ -87,7 +87,7 @@ private:
 // The path Qt gives a local server name on Unix.
 QString socketPath(const QString &name)
 {
-    return QDir::tempPath() + QLatin1Char('/') + name;
+    return name.startsWith(QLatin1Char('/')) ? name : QDir::tempPath() + QLatin1Char('/') + name;
 }
 
 // A socket file whose owner is gone: bound, never listened on, never removed.
@@ -117,12 +117,14 @@ private slots:
     void records_data();
     void records();
     void recordWithoutTerminatorDropsConnection();
+    void recordsWaitWhileBoxIsOpen();
     void sameThreadDelivery();
     void sameThreadDemoNotice();
     void noReceiver_data();
     void noReceiver();
     void staleSocketFileReplaced();
     void liveReceiverNotTakenOver();
+    void socketLivesInRuntimeFolder();
     void notice();
 };
 
@@ -227,6 +229,59 @@ void TestMessageRelay::recordWithoutTerminatorDropsConnection()
     QVERIFY(second.waitForConnected(2000));
     second.write(textRecord("still here"));
     QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 1, 3000);
+}
+
+void TestMessageRelay::recordsWaitWhileBoxIsOpen()
+{
+    // The shell's handler runs a modal box: a record that arrives meanwhile
+    // waits for it instead of opening a box on top of the box.
+    MessageRelay relay;
+    const QString title = uniqueTitle("nested");
+    QVERIFY(relay.listen(title));
+    QStringList received;
+    int depth = 0;
+    int maxDepth = 0;
+    connect(&relay, &MessageRelay::textReceived, &relay, [&](const QString &t) {
+        received.append(t);
+        maxDepth = qMax(maxDepth, ++depth);
+        MessageRelay::showNotice(title, t);
+        --depth;
+    });
+
+    QLocalSocket client;
+    client.connectToServer(MessageRelay::serverNameFor(title));
+    QVERIFY(client.waitForConnected(2000));
+    QByteArray answer;
+    connect(&client, &QLocalSocket::readyRead, &client, [&] { answer += client.readAll(); });
+
+    QWidget *lastBox = nullptr;
+    int ticks = 0;
+    bool secondSent = false;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, &closer, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (box != lastBox) {
+            lastBox = box;
+            ticks = 0;
+        }
+        if (!secondSent) {
+            client.write(textRecord("two"));
+            client.flush();
+            secondSent = true;
+        }
+        if (++ticks > 5)
+            box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+
+    client.write(textRecord("one"));
+    QVERIFY(client.waitForBytesWritten(2000));
+    QTRY_COMPARE_WITH_TIMEOUT(answer.size(), 2, 5000);
+    QCOMPARE(received, (QStringList{"one", "two"}));
+    QCOMPARE(maxDepth, 1);
 }
 
 void TestMessageRelay::sameThreadDelivery()
@@ -350,6 +405,26 @@ void TestMessageRelay::liveReceiverNotTakenOver()
 
     QVERIFY(MessageRelay::send(title, QStringLiteral("to the first")));
     QCOMPARE(first.received(), QStringList{"to the first"});
+}
+
+void TestMessageRelay::socketLivesInRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        QSKIP("XDG_RUNTIME_DIR is not set");
+    const QString title = uniqueTitle("where");
+    const QString name = MessageRelay::serverNameFor(title);
+    QCOMPARE(QFileInfo(name).absolutePath(), QDir(runtime).absolutePath());
+    QVERIFY(QFileInfo(name).fileName().startsWith(QLatin1String("r5conf-")));
+    // Distinct titles, distinct addresses; the same title, the same address.
+    QVERIFY(name != MessageRelay::serverNameFor(title + QLatin1Char(' ')));
+    QCOMPARE(MessageRelay::serverNameFor(title), name);
+
+    MessageRelay relay;
+    QVERIFY(relay.listen(title));
+    QVERIFY(QFileInfo::exists(name));
+    relay.close();
+    QVERIFY(!QFileInfo::exists(name));
 }
 
 void TestMessageRelay::notice()
