@@ -1,0 +1,164 @@
+// The operations behind the scene's "ui_View": scene values become command
+// arguments and profile keys, device answers become scene values. No widget
+// here, so a command-line front end can use the same operations; what needs a
+// person goes through UserPrompts.
+#pragma once
+
+#include "app_config.h"
+#include "languages.h"
+#include "macro_library.h"
+#include "profile_store.h"
+#include "recoil_data.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <array>
+#include <memory>
+
+class Hid_Thread;
+class PointerSettings;
+class UserPrompts;
+
+class Controller : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kKeyboardMacroBytes = 192;
+    static constexpr int kMouseMacroBytes = 128;
+
+    // modulesDir holds setting/, macro/, gun/, i18n/ and img/.
+    Controller(Hid_Thread *link, UserPrompts *prompts, std::unique_ptr<PointerSettings> pointer,
+               const QString &modulesDir = QStringLiteral("./modules"), QObject *parent = nullptr);
+    ~Controller() override;
+
+    Hid_Thread *link() const { return m_link; }
+    ProfileStore &profiles() { return m_profiles; }
+    AppConfig &config() { return m_config; }
+    MacroLibrary &macros() { return m_macros; }
+    RecoilData &recoil() { return m_recoil; }
+    QStringList messages() const { return m_messages; }
+    // The current device index read as the device kind: 0 keyboard, 1 mouse.
+    int deviceKind() const;
+
+    // Scene byte lists: element i to byte i, low 8 bits, missing elements 0.
+    static QByteArray toBytes(const QVariantList &list, int count);
+    static QVariantList toList(const uchar *bytes, int count);
+
+    // Device synchronisation and configuration.
+    void syncFW();
+    void saveApConfig(const QVariantList &apConfigs);
+    QVariantList loadApConfig();
+    QVariantList loadDeviceApConfig();
+    void resetApconfig();
+    bool getIsSkinShow();
+
+    // Profiles.
+    QVariantList loadDefaultProfile(uchar uiPageId);
+    void loadProfile(int profile);
+    void saveProfile(int profile);
+    void resetProfile(int profile);
+    QVariantList getKeydefine(const QVariant &matrixId);
+
+    // Macro library.
+    QVariant loadMacroIniFromFile();
+    void saveMacroIniToFile(const QVariant &name);
+    void renameMacroIniFile(const QVariant &oldName, const QVariant &newName);
+    QVariant createMacroIni();
+    QVariant deleteMacroIni(const QVariant &name);
+    QStringList getMacroIniNames();
+    QVariant saveMacroIni(const QVariant &name, const QStringList &macros);
+    QStringList loadMacroIni(const QVariant &name);
+    QVariantList loadMacroIniConfig(const QVariant &name);
+    void setMacroIniConfig(const QVariant &name, const QVariantList &config);
+    QList<uchar> macroIncode(const QStringList &macros);
+
+    // Pictures and languages.
+    QString getCustomFilePath();
+    QVariantMap chkLanguages();
+    QStringList getGlobalStrings(const QString &langCode);
+    QStringList getProductLayoutStrings_R5(const QString &langCode);
+
+    // Recoil tables.
+    void saveGundata(const QVariant &gameNo, const QVariantList &gunData);
+    void saveSelGundata(const QVariant &selGun, const QVariantList &gunData);
+    QVariantList getGundata(const QVariant &gameNo);
+    QVariantList getSelGundata(const QVariant &selGun);
+
+    // Keyboard-facing operations (three of them serve the mouse too).
+    void ui_01H_SetReportRate(uchar rate);
+    void ui_02H_SetCurrentProfile(int profile);
+    void ui_03H_SetKeyboardoption(uchar byte1, uchar byte2, uchar byte3, uchar byte4);
+    void ui_04H_SetButtonSensitivity(uchar sens1, uchar sens2, uchar sens3, uchar sens4, uchar index);
+    void ui_07H_SetControlIndicatorLight(uchar effect, uchar frequenty);
+    void ui_08H_SetLEDType(uchar option, uchar effect, uchar speed, uchar light, uchar color, uchar direction);
+    void ui_09H_SetKeyboardMode(uchar mode);
+    void ui_0DH_SetKeyMatrix(const QVariantList &src512);
+    void ui_0EH_SetKeyOnOff(const QVariantList &src21);
+    void ui_11H_SetMacroKey(const QVariant &macroId, const QVariant &name);
+    void ui_12H_SetUserPicture(uchar index, uchar option, const QVariantList &src512);
+    void ui_13H_SetRecoveryData();
+    void ui_14H_SetColor(uchar index, uchar rValue, uchar gValue, uchar bValue);
+    QString ui_80H_GetFWVersion();
+    QVariant ui_81H_GetReportRate();
+    QVariant ui_82H_GetCurrentProfile();
+    QVariantList ui_83H_GetKeyboardoption();
+    QVariantList ui_84H_GetButtonSensitivity();
+    QVariantList ui_88H_GetLEDType();
+    QVariant ui_89H_GetKeyboardMode();
+    QVariantList ui_8DH_GetKeyMatrix();
+    QVariantList ui_8EH_GetKeyOnOff();
+    QVariantList ui_91H_GetMacroKey(uchar macroId);
+    QVariantList ui_92H_GetUserPicture(uchar index);
+    QVariantList ui_94H_GetColor(uchar index);
+
+    // Mouse-facing operations.
+    QVariant getSensorType();
+    bool chkIsLogoLedWork();
+    bool getMsgAns_FoolProofing();
+    void setScrollPinSwap(bool isSwap);
+    void ui_0BH_SetCurrentDPIStage(uchar dpiStage);
+    void ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, const QVariantList &configs);
+    void ui_10H_SetLED8StageColor(uchar type, const QVariantList &src24);
+    void ui_11H_SetDPISet(uchar dpiStage, const QVariantList &src8, const QVariantList &valueForIndex);
+    void ui_12H_SetKeyMatrix(const QVariantList &src64);
+    void ui_13H_SetMacroKey(const QVariant &macroId, const QVariant &name);
+    bool getScrollPinSwap();
+    void r5_0CH_SetPressGun(uchar x, uchar y, uchar time, uchar enable, uchar cursorBack, uchar fireKey);
+    QVariant ui_8BH_GetCurrentDPIStage();
+    QVariantList ui_8DH_GetRGBLedEffect();
+    QVariantList ui_90H_GetLED8StageColor(uchar type);
+    uchar ui_91H_SyncDPI();
+    QVariantList ui_91H_GetDPISet();
+    QVariantList ui_92H_GetKeyMatrix();
+    QVariantList ui_93H_GetMacroKey(uchar macroId);
+
+    // System pointer settings.
+    void setAcceleration(bool acceleration);
+    void setCursorSpeed(uint cursorSpeed);
+    void setVerticalScrollLines(uint lines);
+    void setDoubleClickSpeed(uint speed);
+    bool getAcceleration();
+    uint getCursorSpeed();
+    uint getVerticalScrollLines();
+    uint getDoubleClickSpeed();
+
+private:
+    QSettings &profile() const { return *m_profiles.current(); }
+    QVariantList storedList(const QString &key) const;
+    QVariantList storedUnsignedList(const QString &key) const;
+
+    Hid_Thread *m_link;
+    UserPrompts *m_prompts;
+    std::unique_ptr<PointerSettings> m_pointer;
+    QString m_modulesDir;
+    AppConfig m_config;
+    ProfileStore m_profiles;
+    MacroLibrary m_macros;
+    RecoilData m_recoil;
+    Languages m_languages;
+    QStringList m_messages;
+};

@@ -1,0 +1,86 @@
+#include "myqquickview.h"
+
+#include "pointer_settings.h"
+#include "sound_cues.h"
+
+#include <QDebug>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QStandardPaths>
+
+namespace {
+QString startFolder(UserPrompts::Location location)
+{
+    return QStandardPaths::writableLocation(location == UserPrompts::Location::Pictures ? QStandardPaths::PicturesLocation
+                                                                                        : QStandardPaths::DesktopLocation);
+}
+} // namespace
+
+myQQuickView::myQQuickView(Hid_Thread *link, QWidget *parent)
+    : QQuickWidget(parent), m_controller(std::make_unique<Controller>(link, this, createPointerSettings())),
+      m_sounds(new SoundCues(QStringLiteral("./modules/media"), this))
+{
+    setResizeMode(QQuickWidget::SizeViewToRootObject);
+    // A translucent window needs a transparent clear colour, else alpha reads 255.
+    setClearColor(Qt::transparent);
+    setAttribute(Qt::WA_AlwaysStackOnTop);
+}
+
+myQQuickView::~myQQuickView() = default;
+
+QStringList myQQuickView::loadScene(const QUrl &url)
+{
+    setSource(url);
+    QStringList errors;
+    for (const QQmlError &error : this->errors())
+        errors << error.toString();
+    for (const QString &error : errors)
+        qWarning().noquote() << error;
+    return errors;
+}
+
+void myQQuickView::initUI()
+{
+    if (rootObject())
+        QMetaObject::invokeMethod(rootObject(), "initUI", Qt::QueuedConnection);
+}
+
+void myQQuickView::runUI()
+{
+    if (rootObject())
+        QMetaObject::invokeMethod(rootObject(), "run", Qt::QueuedConnection);
+}
+
+void myQQuickView::setEnableAudio(bool isEnable) { m_sounds->setEnableAudio(isEnable); }
+
+void myQQuickView::playMedia_Index(uchar index) { m_sounds->playMedia_Index(index); }
+
+void myQQuickView::playMedia_Background() { m_sounds->playMedia_Background(); }
+
+void myQQuickView::clearAllMedia() { m_sounds->clearAllMedia(); }
+
+QString myQQuickView::openFileName(const QString &caption, Location start, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(this, caption, startFolder(start), filter);
+}
+
+QString myQQuickView::saveFileName(const QString &caption, Location start, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(this, caption, startFolder(start), filter);
+}
+
+void myQQuickView::warning(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
+    box.setDefaultButton(static_cast<QPushButton *>(nullptr));
+    box.exec();
+}
+
+bool myQQuickView::confirm(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}

@@ -1,0 +1,91 @@
+// The controller on the emulated link, with a private copy of the shipped
+// data tree and a person who answers from a script.
+#pragma once
+
+#include "controller.h"
+#include "link_bench.h"
+#include "pointer_settings.h"
+#include "user_prompts.h"
+
+#include <QDir>
+#include <QDirIterator>
+
+struct ScriptedPrompts : UserPrompts {
+    QStringList fileNames;           // answers to file dialogs, in order; empty = cancel
+    QList<QStringList> dialogs;      // caption, start, filter of each dialog
+    QList<QStringList> warnings;     // title, text
+    QList<QStringList> confirmations;
+    bool confirmAnswer = false;
+
+    QString nextFile(const QString &caption, Location start, const QString &filter)
+    {
+        dialogs << QStringList{caption, start == Location::Desktop ? "desktop" : "pictures", filter};
+        return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+    }
+    QString openFileName(const QString &c, Location s, const QString &f) override { return nextFile(c, s, f); }
+    QString saveFileName(const QString &c, Location s, const QString &f) override { return nextFile(c, s, f); }
+    void warning(const QString &title, const QString &text) override { warnings << QStringList{title, text}; }
+    bool confirm(const QString &title, const QString &text) override
+    {
+        confirmations << QStringList{title, text};
+        return confirmAnswer;
+    }
+};
+
+struct ControllerBench : LinkBench {
+    QString modules;
+    ScriptedPrompts prompts;
+    std::unique_ptr<Controller> controller;
+
+    explicit ControllerBench(bool keyboard = false) : LinkBench(false)
+    {
+        emulator->add(keyboard ? emu::keyboardConfig() : emu::mouseConfig());
+        if (keyboard)
+            useKeyboardTable();
+        modules = dir.filePath("modules");
+        copyTree(R5_SOURCE_MODULES, modules);
+        QDir(modules).mkpath("macro");
+        connect();
+        controller = std::make_unique<Controller>(link.get(), &prompts, createPointerSettings(), modules);
+        controller->getGlobalStrings("031000");
+    }
+
+    static void copyTree(const QString &from, const QString &to)
+    {
+        for (const char *folder : {"setting", "gun", "i18n"}) {
+            QDir(to).mkpath(folder);
+            QDirIterator it(QString(from) + '/' + folder, QDir::Files);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                const QString target = to + '/' + folder + '/' + QFileInfo(file).fileName();
+                QFile::copy(file, target);
+                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            }
+        }
+    }
+
+    QSettings &profile() { return *controller->profiles().current(); }
+
+    struct Exchange {
+        std::array<uint8_t, 8> block;  // as built, unscrambled
+        std::vector<uint8_t> payload;  // written reports, report ids dropped
+    };
+    // Every exchange since connect(), in order.
+    std::vector<Exchange> exchanges() const
+    {
+        std::vector<Exchange> out;
+        const int length = link->currentReportLength();
+        for (const auto &e : trace->entries()) {
+            if (e.op == hid::WireTrace::Op::SendFeature) {
+                Exchange x;
+                std::copy(e.bytes.begin() + 1, e.bytes.begin() + 9, x.block.begin());
+                if (link->isEncode())
+                    Scramble::decrypt(x.block.data(), link->secrecyCode());
+                out.push_back(x);
+            } else if (e.op == hid::WireTrace::Op::Write && !out.empty()) {
+                out.back().payload.insert(out.back().payload.end(), e.bytes.begin() + 1, e.bytes.begin() + 1 + length);
+            }
+        }
+        return out;
+    }
+};
