@@ -55,8 +55,10 @@ const QMediaPlayer *SoundCues::player(int index) const
 
 bool SoundCues::isPlaying(int index) const
 {
+    // A player handed an unplayable file keeps saying it plays.
     const QMediaPlayer *p = player(index);
-    return p && p->playbackState() == QMediaPlayer::PlayingState;
+    return p && p->playbackState() == QMediaPlayer::PlayingState
+        && p->mediaStatus() != QMediaPlayer::InvalidMedia && p->mediaStatus() != QMediaPlayer::NoMedia;
 }
 
 void SoundCues::setEnableAudio(bool isEnable)
@@ -74,16 +76,12 @@ void SoundCues::playMedia_Index(uchar index)
     }
     if (index >= PlayerCount)
         return;
-    clearPlayer(index);
-    m_players[index]->setSource(sourceFor(index));
-    m_players[index]->play();
+    start(index);
 }
 
 void SoundCues::playMedia_Background()
 {
-    clearPlayer(0);
-    m_players[0]->setSource(sourceFor(0));
-    m_players[0]->play();
+    start(0);
 }
 
 void SoundCues::clearAllMedia()
@@ -91,6 +89,17 @@ void SoundCues::clearAllMedia()
     ++m_clearCount;
     for (int i = 0; i < PlayerCount; ++i)
         clearPlayer(i);
+}
+
+void SoundCues::start(int index)
+{
+    clearPlayer(index);
+    // A missing file stays silent without the media stack complaining about it.
+    const QUrl source = sourceFor(index);
+    if (!QFileInfo::exists(source.toLocalFile()))
+        return;
+    m_players[index]->setSource(source);
+    m_players[index]->play();
 }
 
 void SoundCues::clearPlayer(int index)

@@ -33,6 +33,7 @@ public:
 
     // Read-only access for observers (tests, diagnostics); nullptr outside 0..4.
     const QMediaPlayer *player(int index) const;
+    // Playing a sound it could load (an unplayable file does not count).
     bool isPlaying(int index) const;
 
 public slots:
@@ -48,6 +49,7 @@ public slots:
     void clearAllMedia();
 
 private:
+    void start(int index);
     void clearPlayer(int index);
     void restartBackgroundLater();
 
