@@ -135,7 +135,7 @@ void PointerX11Test::settingsWithoutAHomeFail()
 
 void PointerX11Test::missingDisplayIsAFailure()
 {
-    // A socket path that cannot exist: no server behind it.
+    // A display number far above any a test or a desktop takes: no server behind it.
     X11PointerSettings settings(QByteArray("unix:") + QByteArray::number(60000 + (QCoreApplication::applicationPid() % 1000)));
     bool ok = true;
     QVERIFY(!settings.acceleration(&ok));
