@@ -1,0 +1,136 @@
+#include "device_change_monitor.h"
+#include "emulated_device.h"
+#include "input_capture.h"
+#include "message_relay.h"
+#include "modules_location.h"
+#include "myqquickview.h"
+#include "user_event.h"
+#include "widget.h"
+#include "wire_trace.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QQuickItem>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The seam the program talks through: hidapi, or emulated devices, with every
+// report written to a trace file when asked.
+std::unique_ptr<hid::Backend> makeBackend(bool emulate, const QString &traceFile, std::shared_ptr<hid::WireTrace> &trace,
+                                          QString *error)
+{
+    std::unique_ptr<hid::Backend> backend;
+    if (emulate) {
+        auto emulated = std::make_unique<emu::EmulatedBackend>();
+        emulated->add(emu::keyboardConfig());
+        emulated->add(emu::mouseConfig());
+        backend = std::move(emulated);
+    } else {
+        std::string reason;
+        backend = hid::createHidapiBackend(&reason);
+        if (!backend) {
+            *error = QString::fromStdString(reason);
+            return nullptr;
+        }
+    }
+    if (traceFile.isEmpty())
+        return backend;
+    trace = std::make_shared<hid::WireTrace>();
+    std::string reason;
+    if (!trace->writeTo(QDir::current().absoluteFilePath(traceFile).toStdString(), &reason)) {
+        *error = QString::fromStdString(reason);
+        return nullptr;
+    }
+    return hid::traced(std::move(backend), trace);
+}
+
+void callScene(myQQuickView *view, const char *function, const QVariantList &args)
+{
+    if (!view || !view->rootObject())
+        return;
+    QGenericArgument a[4];
+    for (int i = 0; i < args.size() && i < 4; ++i)
+        a[i] = Q_ARG(QVariant, args[i]);
+    QMetaObject::invokeMethod(view->rootObject(), function, Qt::QueuedConnection, a[0], a[1], a[2], a[3]);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("r5conf");
+    QApplication::setApplicationVersion(R5CONF_VERSION);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Configures the R5 gaming mouse: report rate, DPI, lighting, buttons, macros, "
+                                     "recoil compensation and profiles.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption emulate("emulate", "Use an emulated R5 mouse and keyboard instead of real devices.");
+    const QCommandLineOption trace("trace", "Write every HID report to <file> (also R5CONF_TRACE).", "file");
+    parser.addOptions({emulate, trace});
+    parser.process(app);
+
+    // Relative paths of the command line mean the folder it was given in.
+    const QString traceFile = parser.isSet(trace) ? QDir::current().absoluteFilePath(parser.value(trace))
+                                                  : qEnvironmentVariable("R5CONF_TRACE");
+
+    // Every data path is "./modules/..." relative to the folder chosen here.
+    const ModulesLocation::Choice location =
+        ModulesLocation::choose(QCoreApplication::applicationDirPath(), ModulesLocation::userDataHome());
+    if (location.folder.isEmpty()) {
+        std::fprintf(stderr, "r5conf: %s\n", qPrintable(location.error));
+        return 1;
+    }
+    QDir::setCurrent(location.folder);
+
+    std::shared_ptr<hid::WireTrace> wireTrace;
+    QString error;
+    const std::unique_ptr<hid::Backend> backend = makeBackend(parser.isSet(emulate), traceFile, wireTrace, &error);
+    if (!backend) {
+        std::fprintf(stderr, "r5conf: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    auto window = std::make_unique<Widget>(backend.get());
+    window->hid().setTrace(wireTrace.get());
+
+    // Keys and buttons pressed anywhere reach the scene, for key capture and
+    // macro recording.
+    std::unique_ptr<InputCapture> capture(InputCapture::create(false));
+    QObject::connect(capture.get(), &InputCapture::keyEvent, window.get(), [&window](bool isDown, int usage) {
+        callScene(window->view(), "detectKeyboard", {isDown, usage});
+    });
+    QObject::connect(capture.get(), &InputCapture::mouseButtonEvent, window.get(),
+                     [&window](bool isDown, int code, int x, int y) {
+                         callScene(window->view(), "detectMouse", {isDown, uint(code), uint(x), uint(y)});
+                     });
+    capture->start();
+
+    MessageRelay relay;
+    QObject::connect(&relay, &MessageRelay::textReceived, window.get(),
+                     [&window](const QString &text) { MessageRelay::showNotice(window->windowTitle(), text); });
+    relay.listen(window->windowTitle());
+    window->deviceChanges().start();
+
+    window->checkDevice();
+    if (window->hid().isConnected()) {
+        window->showNormal();
+        window->view()->initUI();
+        QCoreApplication::postEvent(window.get(), new UserEvent(UserEvent::kStartScene));
+        if (window->hid().isDemo())
+            MessageRelay::send(window->windowTitle(), "===== Demo Mode =====");
+    }
+
+    const int code = app.exec();
+    capture->stop();
+    relay.close();
+    window.reset();
+    return code;
+}

@@ -1,0 +1,69 @@
+#include "ui_controler.h"
+
+#include "hid_thread.h"
+#include "myqquickview.h"
+#include "storage_files.h"
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QWidget>
+
+Ui_Controler::~Ui_Controler() { releaseView(); }
+
+void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
+{
+    if (window->objectName().isEmpty())
+        window->setObjectName("Widget");
+    m_window = window;
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    window->setWindowOpacity(1.0);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setStyleSheet("background:transparent;");
+
+    m_view = new myQQuickView(hid, window);
+    m_view->setObjectName("ui_View");
+    // The context objects are in place before the scene is created, so no
+    // binding ever meets them undefined.
+    QQmlContext *context = m_view->rootContext();
+    context->setContextProperty("ui_View", m_view);
+    context->setContextProperty("hid", hid);
+    context->setContextProperty("ui_Ctl", this);
+    m_view->loadScene(QUrl(kScene));
+    window->resize(m_view->size());
+
+    const auto config = StorageFiles::open("./modules/setting/apConfig.bin");
+    window->setWindowTitle(config->value("common/name", QString()).toString());
+}
+
+void Ui_Controler::releaseView()
+{
+    delete m_view;
+    m_view = nullptr;
+}
+
+void Ui_Controler::onMinimize()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void Ui_Controler::onXChanged(int x)
+{
+    if (m_window)
+        m_window->move(m_window->x() + x, m_window->y());
+}
+
+void Ui_Controler::onYChanged(int y)
+{
+    if (m_window)
+        m_window->move(m_window->x(), m_window->y() + y);
+}
+
+void Ui_Controler::setBusy(int busyTime)
+{
+    if (m_window && m_view && m_view->rootObject())
+        QMetaObject::invokeMethod(m_view->rootObject(), "setProtectUI", Qt::DirectConnection,
+                                  Q_ARG(QVariant, QVariant(busyTime)));
+}
+
+void Ui_Controler::setBusy() { setBusy(0); }

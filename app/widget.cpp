@@ -1,0 +1,80 @@
+#include "widget.h"
+
+#include "device_change_monitor.h"
+#include "myqquickview.h"
+#include "ui_controler.h"
+#include "user_event.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QMessageBox>
+
+Widget::Widget(hid::Backend *backend, QWidget *parent)
+    : QWidget(parent), m_deviceChanges(new DeviceChangeMonitor(this)), m_controler(new Ui_Controler),
+      m_hid(backend)
+{
+    m_hid.setOwnerWindow(this);
+    m_hid.setObserver(this);
+    m_controler->setupUi(this, &m_hid);
+    // A burst of device changes settles into one check, 2048 ms after the last.
+    connect(m_deviceChanges, &DeviceChangeMonitor::settled, this, &Widget::checkDevice);
+}
+
+Widget::~Widget()
+{
+    m_deviceChanges->stop();
+    m_hid.stopMonitor();
+    // The scene refers to the view, the controller and the connection object:
+    // it goes first.
+    m_controler->releaseView();
+    delete m_controler;
+    m_hid.setObserver(nullptr);
+}
+
+myQQuickView *Widget::view() const { return m_controler->view(); }
+
+void Widget::checkDevice()
+{
+    m_hid.checkDevice();
+    if (view())
+        view()->syncFW();
+}
+
+QString Widget::notDetectedText(const QString &name, const QString &reason)
+{
+    QString text = QStringLiteral("Can not detect %1 !").arg(name);
+    if (reason.contains("permission denied"))
+        text += QStringLiteral("\n\nThe device is attached, but its HID node cannot be opened (%1).\n"
+                               "Install the udev rule that comes with r5conf "
+                               "(/usr/lib/udev/rules.d/70-r5conf.rules), then run\n"
+                               "  udevadm control --reload && udevadm trigger\n"
+                               "and plug the mouse in again.")
+                    .arg(reason);
+    return text;
+}
+
+void Widget::deviceNotDetected(const QString &name, const QString &reason)
+{
+    const QString text = notDetectedText(name, reason);
+    if (!reason.isEmpty())
+        qDebug().noquote() << text;
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok);
+    box.setDefaultButton(static_cast<QPushButton *>(nullptr));
+    box.exec();
+    // Ends the program once the event loop sees it, shown or not.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void Widget::customEvent(QEvent *event)
+{
+    if (event->type() == QEvent::User && static_cast<UserEvent *>(event)->code() == UserEvent::kStartScene && view())
+        view()->runUI();
+}
+
+void Widget::closeEvent(QCloseEvent *event)
+{
+    // A window that was never shown does not end the event loop by closing.
+    QWidget::closeEvent(event);
+    QCoreApplication::quit();
+}

@@ -1,0 +1,42 @@
+// The main window: a frameless translucent window around the scene. It owns
+// the connection object for the whole run, re-checks the device after every
+// device change, and ends the program when the device cannot be found.
+#pragma once
+
+#include "device_link.h"
+#include "hid_thread.h"
+
+#include <QWidget>
+
+class DeviceChangeMonitor;
+class Ui_Controler;
+class myQQuickView;
+
+class Widget : public QWidget, public LinkObserver {
+    Q_OBJECT
+public:
+    explicit Widget(hid::Backend *backend, QWidget *parent = nullptr);
+    ~Widget() override;
+
+    Hid_Thread &hid() { return m_hid; }
+    myQQuickView *view() const;
+    Ui_Controler *controler() const { return m_controler; }
+    DeviceChangeMonitor &deviceChanges() { return *m_deviceChanges; }
+
+    // The text of the box for a device that cannot be used.
+    static QString notDetectedText(const QString &name, const QString &reason);
+
+public slots:
+    void checkDevice();
+
+protected:
+    void customEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void deviceNotDetected(const QString &name, const QString &reason) override;
+
+    DeviceChangeMonitor *m_deviceChanges;
+    Ui_Controler *m_controler;
+    Hid_Thread m_hid;
+};
