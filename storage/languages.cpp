@@ -106,11 +106,12 @@ QString Languages::displayName(const QString &code)
 QVariantMap Languages::chkLanguages() const
 {
     QVariantMap map;
-    const QStringList entries = QDir(m_folder).entryList({QStringLiteral("lang_*.ini")}, QDir::Files,
+    const QStringList entries = QDir(m_folder).entryList({QStringLiteral("lang_*.ini")}, QDir::Files | QDir::CaseSensitive,
                                                          QDir::Name | QDir::IgnoreCase);
     for (const QString &entry : entries) {
         const QString code = entry.mid(5, 6);
-        // "lang_" + code + ".ini" exactly; anything else is not a language.
+        // "lang_" + code + ".ini" exactly, in the case that the file is
+        // opened with later; anything else is not a language.
         if (!isCode(code) || entry.size() != 15)
             continue;
         map.insert(displayName(code), code);

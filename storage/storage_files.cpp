@@ -22,10 +22,19 @@ bool readSettings(QIODevice &device, QSettings::SettingsMap &map)
     return true;
 }
 
+// QSaveFile::commit() does not notice a failure of the final flush of its
+// write buffer (a full disk with a small file) and would put a truncated
+// file in place of the old one; flushing here lets a failure cancel it.
+bool flushed(QIODevice &device)
+{
+    auto *file = qobject_cast<QFileDevice *>(&device);
+    return !file || file->flush();
+}
+
 bool writeSettings(QIODevice &device, const QSettings::SettingsMap &map)
 {
     const QByteArray text = IniCodec::encode(map);
-    return device.write(text) == text.size();
+    return device.write(text) == text.size() && flushed(device);
 }
 
 } // namespace
@@ -80,8 +89,10 @@ bool replaceFile(const QString &source, const QString &destination)
         if (got == 0)
             break;
         if (out.write(buffer, got) != got)
-            break; // commit() reports it
+            break;
     }
+    if (!flushed(out))
+        out.cancelWriting();
     if (!out.commit()) {
         qWarning() << "copy: writing" << destination << "failed, old file kept:" << out.errorString();
         return false;
