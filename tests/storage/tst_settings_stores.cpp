@@ -26,6 +26,7 @@ private slots:
     void configDefaults();
     void configReset();
     void configResetFailureKeepsLiveFile();
+    void configSharedWithQtIniReader();
 
     // profiles
     void exportWritesSlotCopy();
@@ -146,6 +147,28 @@ void TstSettingsStores::configResetFailureKeepsLiveFile()
     QVERIFY(!config.reset());
     QCOMPARE(readAll(setting("apConfig.bin")), live);
     QCOMPARE(config.load(), (QVariantList{"1", "2", "3"}));
+}
+
+void TstSettingsStores::configSharedWithQtIniReader()
+{
+    copyShipped("setting/apConfig.bin");
+    // Other layers read the configuration with Qt's own INI format; objects
+    // on one path share what was read, whatever their format.
+    const QSettings deviceSide(setting("apConfig.bin"), QSettings::IniFormat);
+    QCOMPARE(deviceSide.value("common/product_name").toStringList().size(), 2);
+    {
+        AppConfig config(base());
+        QCOMPARE(config.windowTitle(), QStringLiteral("R5 Gaming Mouse"));
+        QVERIFY(config.save({1, 2}));
+    }
+    const QSettings fresh(freshCopy(setting("apConfig.bin"), base()), QSettings::IniFormat);
+    QCOMPARE(fresh.value("common/total").toInt(), 2);
+    QCOMPARE(fresh.value("common/31").toString(), QStringLiteral("https://www.example.com/r5"));
+    QCOMPARE(fresh.value("common/sCode1").toString(), QStringLiteral("582914"));
+    QCOMPARE(fresh.value("R5/colorMaxStage").toInt(), 8);
+    QCOMPARE(fresh.value("common/product_name").toStringList(),
+             (QStringList{"Gaming Keyboard", "R5 Gaming Mouse"}));
+    QVERIFY(isAscii(readAll(setting("apConfig.bin"))));
 }
 
 // ---------------------------------------------------------------- profiles
