@@ -125,6 +125,7 @@ QStringList Languages::globalStrings(const QString &code, QStringList *messages)
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         if (messages)
             *messages = QStringList(messageCount, QString());
+        qDebug() << "cs:" << checkValue({});
         return {QString()};
     }
     // Language files are UTF-8, which is how Qt 6 reads INI files.

@@ -149,6 +149,7 @@ void TstLanguagesKeys::missingOrBadLanguage()
     QFETCH(QString, code);
     const Languages languages(shipped);
     QStringList messages{"old", "old"};
+    QTest::ignoreMessage(QtDebugMsg, "cs: \"7418700\"");
     QCOMPARE(languages.globalStrings(code, &messages), QStringList{QString()});
     QCOMPARE(messages, QStringList(6, QString()));
     QCOMPARE(languages.productLayoutStrings(code), QStringList(16, QString()));
