@@ -4,7 +4,7 @@
 #include "message_relay.h"
 #include "modules_location.h"
 #include "myqquickview.h"
-#include "user_event.h"
+#include "startup.h"
 #include "widget.h"
 #include "wire_trace.h"
 
@@ -12,7 +12,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QQuickItem>
-#include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -74,7 +74,9 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     const QCommandLineOption emulate("emulate", "Use an emulated R5 mouse and keyboard instead of real devices.");
     const QCommandLineOption trace("trace", "Write every HID report to <file> (also R5CONF_TRACE).", "file");
-    parser.addOptions({emulate, trace});
+    const QCommandLineOption quitAfter("quit-after", "Close the window after <ms> milliseconds (for scripted runs).",
+                                       "ms");
+    parser.addOptions({emulate, trace, quitAfter});
     parser.process(app);
 
     // Relative paths of the command line mean the folder it was given in.
@@ -119,14 +121,9 @@ int main(int argc, char *argv[])
     relay.listen(window->windowTitle());
     window->deviceChanges().start();
 
-    window->checkDevice();
-    if (window->hid().isConnected()) {
-        window->showNormal();
-        window->view()->initUI();
-        QCoreApplication::postEvent(window.get(), new UserEvent(UserEvent::kStartScene));
-        if (window->hid().isDemo())
-            MessageRelay::send(window->windowTitle(), "===== Demo Mode =====");
-    }
+    Startup::run(*window);
+    if (parser.isSet(quitAfter))
+        QTimer::singleShot(parser.value(quitAfter).toInt(), window.get(), &QWidget::close);
 
     const int code = app.exec();
     capture->stop();

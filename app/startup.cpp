@@ -1,0 +1,27 @@
+#include "startup.h"
+
+#include "message_relay.h"
+#include "myqquickview.h"
+#include "user_event.h"
+#include "widget.h"
+
+#include <QCoreApplication>
+
+namespace Startup {
+
+bool run(Widget &window)
+{
+    window.checkDevice();
+    if (!window.hid().isConnected())
+        return false; // the box was shown and the close request is queued
+    window.showNormal();
+    // "initUI" is queued before the start event is posted, so the scene
+    // always runs its "initUI" before its "run".
+    window.view()->initUI();
+    QCoreApplication::postEvent(&window, new UserEvent(UserEvent::kStartScene));
+    if (window.hid().isDemo())
+        MessageRelay::send(window.windowTitle(), kDemoNotice);
+    return true;
+}
+
+} // namespace Startup

@@ -1,0 +1,211 @@
+#include "device_change_monitor.h"
+#include "emulated_device.h"
+#include "message_relay.h"
+#include "myqquickview.h"
+#include "startup.h"
+#include "ui_controler.h"
+#include "widget.h"
+#include "wire_trace.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QMessageBox>
+#include <QProcess>
+#include <QQuickItem>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A program folder of our own: a copy of the settings with the generated
+// pictures and sounds beside it, made current as the program does.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    ProgramFolder()
+    {
+        for (const char *folder : {"setting", "gun", "i18n", "macro"}) {
+            QDir(dir.path()).mkpath(QString("modules/") + folder);
+            QDirIterator it(QString(R5_MODULES_DIR) + '/' + folder, QDir::Files);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                const QString target = dir.filePath(QString("modules/") + folder + '/' + QFileInfo(file).fileName());
+                QFile::copy(file, target);
+                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+            }
+        }
+        for (const char *linked : {"img", "media"})
+            QFile::link(QString(R5_MODULES_DIR) + '/' + linked, dir.filePath(QString("modules/") + linked));
+        QDir::setCurrent(dir.path());
+    }
+    ~ProgramFolder() { QDir::setCurrent(previous); }
+    void setConfig(const QString &key, const QVariant &value)
+    {
+        QSettings config(dir.filePath("modules/setting/apConfig.bin"), QSettings::IniFormat);
+        config.setValue(key, value);
+    }
+};
+
+// Closes every message box that opens, remembering its caption and text.
+struct BoxCloser : QObject {
+    QList<QStringList> seen;
+    QTimer timer;
+    BoxCloser()
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                seen << QStringList{box->windowTitle(), box->text()};
+                box->accept();
+            }
+        });
+        timer.start();
+    }
+};
+
+std::vector<std::array<uint8_t, 8>> handshakes(const hid::WireTrace &trace)
+{
+    std::vector<std::array<uint8_t, 8>> found;
+    for (const auto &e : trace.entries())
+        if (e.op == hid::WireTrace::Op::SendFeature)
+            found.push_back({});
+    return found;
+}
+
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+private slots:
+    void startsFromAnotherFolder();
+    void deviceChangesSettleIntoOneCheck();
+    void missingDeviceShowsOneBoxAndNeverTheWindow();
+    void demoModeShowsTheWindowAndTheNotice();
+    void sceneStartsWithInitUiThenRun();
+    void dragMovesTheWindow();
+};
+
+void TestShell::startsFromAnotherFolder()
+{
+    QProcess program;
+    program.setWorkingDirectory(QDir::tempPath());
+    program.start(QString(R5_BIN_DIR) + "/r5conf", {"--emulate", "--quit-after", "1500"});
+    QVERIFY(program.waitForFinished(30000));
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY2(errors.contains("Device Connect"), qPrintable(errors));
+    QVERIFY2(!errors.contains("Cannot open"), qPrintable(errors));
+    QVERIFY2(!errors.contains("qrc:/modules/qml") || !errors.contains("Error"), qPrintable(errors));
+}
+
+void TestShell::deviceChangesSettleIntoOneCheck()
+{
+    ProgramFolder folder;
+    auto trace = std::make_shared<hid::WireTrace>();
+    auto emulated = std::make_unique<emu::EmulatedBackend>();
+    emulated->add(emu::mouseConfig());
+    auto backend = hid::traced(std::move(emulated), trace);
+    Widget window(backend.get());
+    window.checkDevice();
+    QVERIFY(window.hid().isConnected());
+    trace->clear();
+    QElapsedTimer clock;
+    for (int i = 0; i < 3; ++i) {
+        window.deviceChanges().notify();
+        clock.start();
+        QTest::qWait(500);
+    }
+    QVERIFY(handshakes(*trace).empty());
+    QTRY_COMPARE_WITH_TIMEOUT(handshakes(*trace).size(), size_t(1), 3000);
+    QVERIFY(clock.elapsed() >= DeviceChangeMonitor::kSettleMs - 100);
+    QTest::qWait(300);
+    QCOMPARE(handshakes(*trace).size(), size_t(1));
+}
+
+void TestShell::missingDeviceShowsOneBoxAndNeverTheWindow()
+{
+    ProgramFolder folder;
+    emu::EmulatedBackend nothingAttached;
+    Widget window(&nothingAttached);
+    bool closeRequested = false;
+    struct CloseWatch : QObject {
+        bool *seen;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Close)
+                *seen = true;
+            return false;
+        }
+    } watch;
+    watch.seen = &closeRequested;
+    window.installEventFilter(&watch);
+    BoxCloser boxes;
+    QVERIFY(!Startup::run(window));
+    QTRY_VERIFY(closeRequested);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0][0], window.windowTitle());
+    QVERIFY(!window.windowTitle().isEmpty());
+    QVERIFY(boxes.seen[0][1].startsWith("Can not detect "));
+    QVERIFY(boxes.seen[0][1].endsWith(" !"));
+    QVERIFY(!window.isVisible());
+    window.removeEventFilter(&watch);
+}
+
+void TestShell::demoModeShowsTheWindowAndTheNotice()
+{
+    ProgramFolder folder;
+    folder.setConfig("common/sCode1", "r-kestan");
+    emu::EmulatedBackend nothingAttached;
+    Widget window(&nothingAttached);
+    MessageRelay relay;
+    QObject::connect(&relay, &MessageRelay::textReceived, &window,
+                     [&window](const QString &text) { MessageRelay::showNotice(window.windowTitle(), text); });
+    QVERIFY(relay.listen(window.windowTitle()));
+    BoxCloser boxes;
+    QVERIFY(Startup::run(window));
+    QVERIFY(window.isVisible());
+    QVERIFY(window.hid().isDemo());
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0], (QStringList{window.windowTitle(), Startup::kDemoNotice}));
+}
+
+void TestShell::sceneStartsWithInitUiThenRun()
+{
+    ProgramFolder folder;
+    emu::EmulatedBackend backend;
+    backend.add(emu::mouseConfig());
+    Widget window(&backend);
+    QQuickItem *root = window.view()->rootObject();
+    QVERIFY2(root, "the scene did not load");
+    QCOMPARE(window.size(), QSize(1000, 600));
+    QVERIFY(!root->isVisible());
+    QVERIFY(Startup::run(window));
+    // Neither has run yet: both are queued behind the caller.
+    QVERIFY(!root->isVisible());
+    QTRY_VERIFY(root->isVisible());
+}
+
+void TestShell::dragMovesTheWindow()
+{
+    ProgramFolder folder;
+    emu::EmulatedBackend backend;
+    backend.add(emu::mouseConfig());
+    Widget window(&backend);
+    QVERIFY(Startup::run(window));
+    QTRY_VERIFY(window.view()->rootObject()->isVisible());
+    QTest::qWait(100);
+    // A press on an empty spot of the scene and a move drag the window.
+    const QPoint start = window.pos();
+    QWidget *view = window.view();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 25), view->mapToGlobal(QPointF(30, 25)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QCOMPARE(window.pos() - start, QPoint(20, 15));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(30, 25));
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
