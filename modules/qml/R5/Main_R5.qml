@@ -1,0 +1,231 @@
+import QtQuick
+import "../common"
+
+// The model's frame: function menu, profile menu and the page container with
+// the five pages. It starts the pages, switches them, and re-initialises them
+// when the profile changes.
+Item {
+    id: frameR5
+    width: 1000
+    height: 600
+
+    readonly property int menuFuncX: 8
+    readonly property int menuProfX: 938
+    readonly property int pageContainerY: 96
+    readonly property alias menuFunc: menu_Func
+    readonly property alias menuProf: menu_Prof
+    readonly property alias pageContainer: container
+    readonly property var pages: [page_Keydefine, page_Macro, page_Color, page_Sensor, page_pressGun]
+    readonly property var pageTitles: [root.strOr(74, "KEY"), root.strOr(75, "MACRO"), root.strOr(76, "COLOR"),
+                                       root.strOr(86, "SENSOR"), root.strOr(119, "pressGun")]
+
+    property int currentPage: -1
+    property int currentProfile: 0
+    property var deviceConfig: []
+    property var layoutStrings: []
+    property int lastKey: 0
+    readonly property bool sliding: slideAnimation.running
+
+    signal pagesInitialised()
+    signal pagesRefreshed(int profile)
+
+    function initUI() {
+        var config = ui_View.loadDeviceApConfig()
+        deviceConfig = config ? config : []
+        page_Keydefine.initUI()
+        page_Macro.initUI()
+        page_Color.initUI(deviceConfig)
+        page_Sensor.initUI()
+        page_pressGun.initUI()
+        pagesInitialised()
+    }
+
+    // Selecting a profile: the program switches, then the pages that show
+    // profile values read them again.
+    function selectProfile(index) {
+        ui_View.ui_02H_SetCurrentProfile(index)
+        currentProfile = index
+        page_Keydefine.initUI()
+        page_Color.refresh()
+        page_Sensor.initUI()
+        pagesRefreshed(index)
+    }
+
+    function profileAction(action, index) {
+        if (action === 0)
+            ui_View.loadProfile(index)
+        else if (action === 1)
+            ui_View.saveProfile(index)
+        else if (action === 2)
+            ui_View.resetProfile(index)
+        else
+            return
+        // A slot that was replaced under the current profile is read again.
+        if (action !== 1 && index === currentProfile)
+            selectProfile(index)
+    }
+
+    function translate(strings) {
+        layoutStrings = strings
+        for (var i = 0; i < pages.length; ++i)
+            pages[i].translate(strings)
+    }
+
+    function keyEvent(isDown, code) {
+        if (isDown)
+            lastKey = Number(code)
+        page_Keydefine.keyEvent(isDown, code)
+        page_Macro.keyEvent(isDown, code)
+    }
+
+    // Opens page `index` (0 to 4); a negative index only closes the open one.
+    function show(index) {
+        ui_View.playMedia_Index(2)
+        if (slideAnimation.running)
+            finishSlide()
+        var target = index >= 0 && index < pages.length ? index : -1
+        if (target === currentPage)
+            return
+        slideOut.duration = currentPage >= 0 ? root.animation_speed / 2 : 0
+        slideIn.duration = target >= 0 ? root.animation_speed / 2 : 0
+        slideAnimation.pageTarget = target
+        slideAnimation.start()
+    }
+
+    function finishSlide() {
+        var target = slideAnimation.pageTarget
+        slideAnimation.complete()
+        placePage(target)
+        pageContent.x = 0
+    }
+
+    function placePage(index) {
+        currentPage = index
+        for (var i = 0; i < pages.length; ++i)
+            pages[i].visible = (i === index)
+    }
+
+    SequentialAnimation {
+        id: slideAnimation
+        property int pageTarget: -1
+        NumberAnimation {
+            id: slideOut
+            target: pageContent; property: "x"; to: -2 * container.width
+            easing.type: Easing.InCubic
+        }
+        ScriptAction {
+            script: frameR5.placePage(slideAnimation.pageTarget)
+        }
+        NumberAnimation {
+            id: slideIn
+            target: pageContent; property: "x"; from: -2 * container.width; to: 0
+            easing.type: Easing.OutCubic
+        }
+    }
+
+    Item {
+        id: container
+        objectName: "pageContainer"
+        x: 171
+        y: 600
+        width: 759
+        height: 442
+        clip: true
+        enabled: !root.isSettingOpen
+        opacity: root.isSettingOpen ? 0.2 : 1.0
+
+        Image {
+            anchors.fill: parent
+            source: root.img("list_center/background.png")
+        }
+
+        Text {
+            id: pageTitle
+            objectName: "pageTitle"
+            x: 24
+            height: 46
+            verticalAlignment: Text.AlignVCenter
+            text: frameR5.currentPage >= 0 ? frameR5.pageTitles[frameR5.currentPage] : ""
+            color: root.globalSetting_color
+            font.family: root.globalSetting_fontFamily
+            font.pixelSize: root.globalSetting_size + 5
+            font.bold: true
+            font.letterSpacing: 2
+            opacity: pageContent.x === 0 ? 1.0 : 0.0
+        }
+
+        // Shown while no function is chosen.
+        Item {
+            id: idleView
+            objectName: "idleView"
+            y: 46
+            width: parent.width
+            height: parent.height - 46
+            visible: frameR5.currentPage < 0 && !slideAnimation.running
+            Image {
+                anchors.centerIn: parent
+                source: root.img("model_ms/model_R5_KeyDefine.png")
+                opacity: 0.9
+            }
+        }
+
+        Item {
+            id: pageContent
+            width: parent.width
+            height: parent.height
+
+            Page_Keydefine { id: page_Keydefine; y: 46; visible: false }
+            Page_Macro { id: page_Macro; y: 46; visible: false }
+            Page_Color { id: page_Color; y: 46; visible: false }
+            Page_Sensor { id: page_Sensor; y: 46; visible: false }
+            Page_pressGun { id: page_pressGun; y: 46; visible: false }
+        }
+    }
+
+    Menu_Func {
+        id: menu_Func
+        x: -150
+        y: 180
+        currentIndex: frameR5.currentPage
+        titles: frameR5.pageTitles
+        enabled: !root.isSettingOpen
+        opacity: root.isSettingOpen ? 0.2 : 1.0
+        onEntryClicked: function (index) { frameR5.show(index === frameR5.currentPage ? -1 : index) }
+    }
+
+    Menu_Prof {
+        id: menu_Prof
+        x: 1000
+        y: 96
+        currentIndex: frameR5.currentProfile
+        enabled: !root.isSettingOpen && frameR5.currentPage !== 1
+        opacity: root.isSettingOpen ? 0.2 : (frameR5.currentPage === 1 ? 0.45 : 1.0)
+        onEnabledChanged: if (!enabled) profileMenu.close()
+        onProfileClicked: function (index) {
+            if (index !== frameR5.currentProfile)
+                frameR5.selectProfile(index)
+        }
+        onProfileMenuRequested: function (index, entry) {
+            profileMenu.profile = index
+            profileMenu.currentIndex = -1
+            profileMenu.openAt(entry, -profileMenu.width - 4, 0)
+        }
+    }
+
+    PopupList {
+        id: profileMenu
+        objectName: "profileMenu"
+        property int profile: -1
+        framePicture: "list_pf/menu.png"
+        highlightPicture: "list_pf/menuItem_1.png"
+        itemWidth: 102
+        itemHeight: 30
+        padding: 5
+        horizontalAlignment: Text.AlignHCenter
+        texts: [root.str(84), root.str(85), root.str(77), root.str(78)]
+        onChosen: function (index) {
+            ui_View.playMedia_Index(4)
+            frameR5.profileAction(index, profileMenu.profile)
+        }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+
+// Function menu: five entries that open the pages; the entry of the open page
+// is highlighted, and clicking it again closes the page.
+Item {
+    id: menuFunc
+    width: 150
+    height: 5 * 37 + 4 * 13
+
+    property int currentIndex: -1
+    property var titles: []
+    readonly property var icons: ["fnKeydefine", "fnMacro", "fnColor", "fnSensor", "fnpressGun"]
+
+    signal entryClicked(int index)
+
+    Image {
+        x: -8
+        y: -12
+        source: root.img("list_fn/background.png")
+    }
+
+    Column {
+        spacing: 13
+        Repeater {
+            model: 5
+            Item {
+                id: entry
+                objectName: "fnEntry" + index
+                width: 150
+                height: 37
+                readonly property bool lit: index === menuFunc.currentIndex || area.containsMouse
+
+                Image {
+                    anchors.fill: parent
+                    source: root.img("list_fn/" + menuFunc.icons[index] + (entry.lit ? "_1" : "_0") + ".png")
+                }
+                Text {
+                    objectName: "fnLabel" + index
+                    x: 48
+                    width: parent.width - 54
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: index < menuFunc.titles.length ? menuFunc.titles[index] : ""
+                    color: entry.lit ? root.globalSetting_color : root.globalSetting_enabledColor
+                    font.family: root.globalSetting_fontFamily
+                    font.pixelSize: root.globalSetting_size + 1
+                    font.bold: true
+                    font.letterSpacing: 1
+                }
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: menuFunc.entryClicked(index)
+                }
+            }
+        }
+    }
+}

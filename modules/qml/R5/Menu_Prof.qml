@@ -1,0 +1,63 @@
+import QtQuick
+
+// Profile menu: P01 to P10. A left click asks to select a profile, a right
+// click asks for the profile's menu (load, save, reset, cancel).
+Item {
+    id: menuProf
+    width: 56
+    height: 442
+
+    property int currentIndex: 0
+
+    signal profileClicked(int index)
+    signal profileMenuRequested(int index, var entry)
+
+    Image {
+        anchors.fill: parent
+        source: root.img("list_pf/background.png")
+    }
+
+    Column {
+        x: 4
+        y: 8
+        spacing: 5
+        Repeater {
+            model: 10
+            Item {
+                id: entry
+                objectName: "profileEntry" + index
+                width: 48
+                height: 38
+                readonly property bool lit: index === menuProf.currentIndex || area.containsMouse
+
+                Image {
+                    anchors.fill: parent
+                    source: root.img("list_pf/profileFW_" + (entry.lit ? "1" : "0") + ".png")
+                }
+                Text {
+                    anchors.fill: parent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: "P" + (index < 9 ? "0" : "") + (index + 1)
+                    color: entry.lit ? root.globalSetting_color : root.globalSetting_enabledColor
+                    font.family: root.globalSetting_fontFamily
+                    font.pixelSize: root.globalSetting_size + 1
+                    font.bold: true
+                }
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    onClicked: function (mouse) {
+                        ui_View.playMedia_Index(4)
+                        if (mouse.button === Qt.RightButton)
+                            menuProf.profileMenuRequested(index, entry)
+                        else
+                            menuProf.profileClicked(index)
+                    }
+                }
+            }
+        }
+    }
+}

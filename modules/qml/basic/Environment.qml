@@ -1,0 +1,40 @@
+import QtQuick
+
+// Window body and frame. A custom background replaces the skin's body picture
+// inside the body area; the frame stays on top so the window keeps its edge.
+Item {
+    id: environment
+    width: 1000
+    height: 600
+
+    readonly property bool customShown: root.isCustomBackground && root.sourceCustomBackground !== ""
+                                        && customPicture.status !== Image.Error
+
+    Image {
+        id: bodyPicture
+        anchors.fill: parent
+        source: root.img("background.png")
+        visible: !environment.customShown
+    }
+
+    Item {
+        id: customArea
+        x: 12; y: 32
+        width: 976; height: 556
+        clip: true
+        visible: environment.customShown
+        Image {
+            id: customPicture
+            anchors.fill: parent
+            fillMode: Image.PreserveAspectCrop
+            source: root.isCustomBackground ? root.sourceCustomBackground : ""
+            asynchronous: false
+        }
+    }
+
+    Image {
+        id: framePicture
+        anchors.fill: parent
+        source: root.img("frame/frameBackground.png")
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import "../common"
+
+// The two decoration pictures and the web logo. The logo has its own opacity
+// because the opening animation fades it in long before the decorations.
+Item {
+    id: decorationLayer
+    width: 1000
+    height: 600
+
+    property real decorationOpacity: 1
+    readonly property alias webLogo: webButton
+
+    Image {
+        x: 8; y: 104
+        source: root.img("frame/decoration1.png")
+        opacity: decorationLayer.decorationOpacity
+    }
+
+    Image {
+        x: 8; y: 434
+        source: root.img("frame/decoration2.png")
+        opacity: decorationLayer.decorationOpacity
+    }
+
+    Button_2state {
+        id: webButton
+        objectName: "webLogo"
+        x: (decorationLayer.width - width) / 2
+        y: 4
+        opacity: 0
+        picture: "frame/web"
+        clickSound: 3
+        pressedOpacity: 0.6
+        onClicked: {
+            if (root.globalSetting_url !== "")
+                Qt.openUrlExternally(root.globalSetting_url)
+        }
+    }
+}

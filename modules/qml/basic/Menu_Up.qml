@@ -1,0 +1,36 @@
+import QtQuick
+import "../common"
+
+// Top bar: the settings button (button 0) and the close button (button 1).
+// It stays usable while the settings panel is open, so the panel can be closed.
+Item {
+    id: menuUp
+    width: 1000
+    height: 64
+
+    signal settingClicked()
+    signal closeClicked()
+
+    Image {
+        anchors.fill: parent
+        source: root.img("list_up/background.png")
+    }
+
+    Button_2state {
+        id: settingButton
+        objectName: "btnSetting"
+        x: 902; y: 14
+        picture: "list_up/setting"
+        checked: root.isSettingOpen
+        clickSound: 2
+        onClicked: menuUp.settingClicked()
+    }
+
+    Button_2state {
+        id: closeButton
+        objectName: "btnClose"
+        x: 946; y: 14
+        picture: "list_up/close"
+        onClicked: menuUp.closeClicked()
+    }
+}

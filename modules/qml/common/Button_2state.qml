@@ -1,0 +1,70 @@
+import QtQuick
+
+// Picture button. `picture` is a skin-relative stem: "<picture>_0.png" is the
+// normal face, "<picture>_1.png" the hovered or checked one. The face is a
+// BorderImage, so a button may be wider than its picture.
+Item {
+    id: button
+
+    property string picture: "common/button"
+    property string text: ""
+    property bool checked: false
+    property int clickSound: 4              // cue played on a click, -1 for none
+    property real pressedOpacity: 0.2
+    property int fontSize: root.globalSetting_size
+    property bool bold: true
+    property alias horizontalAlignment: label.horizontalAlignment
+    property int textLeftMargin: 6
+    readonly property bool hovered: area.containsMouse
+    readonly property bool pressed: area.pressed
+    readonly property bool highlighted: checked || area.containsMouse
+
+    signal clicked()
+    signal rightClicked(real x, real y)
+
+    implicitWidth: face.sourceSize.width > 0 ? face.sourceSize.width : 100
+    implicitHeight: face.sourceSize.height > 0 ? face.sourceSize.height : 30
+    width: implicitWidth
+    height: implicitHeight
+    opacity: (!enabled || area.pressed) ? pressedOpacity : 1.0
+
+    BorderImage {
+        id: face
+        anchors.fill: parent
+        border { left: 8; right: 8; top: 8; bottom: 8 }
+        source: root.img(button.picture + (button.highlighted ? "_1" : "_0") + ".png")
+    }
+
+    Text {
+        id: label
+        anchors.fill: parent
+        anchors.leftMargin: button.textLeftMargin
+        anchors.rightMargin: 6
+        visible: text !== ""
+        text: button.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        color: !button.enabled ? root.globalSetting_disabledColor
+                               : (button.highlighted ? root.globalSetting_color : root.globalSetting_enabledColor)
+        font.family: root.globalSetting_fontFamily
+        font.pixelSize: button.fontSize
+        font.bold: button.bold
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: function (mouse) {
+            if (mouse.button === Qt.RightButton) {
+                button.rightClicked(mouse.x, mouse.y)
+                return
+            }
+            if (button.clickSound >= 0)
+                ui_View.playMedia_Index(button.clickSound)
+            button.clicked()
+        }
+    }
+}

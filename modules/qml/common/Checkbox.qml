@@ -1,0 +1,48 @@
+import QtQuick
+
+// Check picture and text; a click flips `checked` and reports it.
+Item {
+    id: checkbox
+
+    property bool checked: false
+    property string text: ""
+    property int fontSize: root.globalSetting_size
+
+    signal toggled(bool checked)
+
+    implicitWidth: mark.width + (label.text !== "" ? 6 + label.implicitWidth : 0)
+    implicitHeight: Math.max(mark.height, label.implicitHeight)
+    width: implicitWidth
+    height: implicitHeight
+    opacity: enabled ? 1.0 : 0.4
+
+    Image {
+        id: mark
+        anchors.verticalCenter: parent.verticalCenter
+        source: root.img("common/checkbox_" + (checkbox.checked ? "1" : "0") + ".png")
+    }
+
+    Text {
+        id: label
+        anchors.left: mark.right
+        anchors.leftMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        text: checkbox.text
+        color: !checkbox.enabled ? root.globalSetting_disabledColor
+                                 : (checkbox.checked || area.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor)
+        font.family: root.globalSetting_fontFamily
+        font.pixelSize: checkbox.fontSize
+        font.bold: true
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: {
+            ui_View.playMedia_Index(4)
+            checkbox.checked = !checkbox.checked
+            checkbox.toggled(checkbox.checked)
+        }
+    }
+}

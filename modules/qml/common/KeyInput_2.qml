@@ -1,0 +1,35 @@
+import QtQuick
+
+// Compact key capture field with a clear mark, for keys that may stay empty
+// (the second and third key of a combination).
+KeyInput {
+    id: keyInput2
+
+    signal cleared()
+
+    implicitWidth: 120
+    picture: "common/keyInput2"
+    placeholder: "×"
+
+    Text {
+        objectName: "clearMark"
+        visible: keyInput2.keyCode > 0 && !keyInput2.capturing
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        text: "×"
+        color: clearArea.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor
+        font.pixelSize: keyInput2.fontSize + 3
+        font.bold: true
+        MouseArea {
+            id: clearArea
+            anchors.fill: parent
+            anchors.margins: -4
+            hoverEnabled: true
+            onClicked: {
+                keyInput2.clear()
+                keyInput2.cleared()
+            }
+        }
+    }
+}

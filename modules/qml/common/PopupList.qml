@@ -1,0 +1,129 @@
+import QtQuick
+
+// A list of texts shown above everything else (but under the busy lock). It
+// is moved to the root item so that clipping parents (sliding panels, the
+// page container) can't cut it; a press anywhere outside closes it.
+Item {
+    id: popup
+
+    property var texts: []
+    property int currentIndex: -1
+    property string framePicture: "common/dropdownList.png"
+    property string highlightPicture: "common/menuItem_1.png"
+    property int itemWidth: 150
+    property int itemHeight: 26
+    property int maxVisible: 8
+    property int padding: 5
+    property int fontSize: root.globalSetting_size
+    property int horizontalAlignment: Text.AlignLeft
+    property bool opened: false
+
+    signal chosen(int index)
+    signal dismissed()
+
+    parent: root
+    z: 900
+    visible: opened
+    width: itemWidth + 2 * padding
+    height: Math.max(1, Math.min(texts.length, maxVisible)) * itemHeight + 2 * padding
+
+    // Opens the list at (px, py) in `item`'s coordinates, kept inside the window.
+    function openAt(item, px, py) {
+        var p = item.mapToItem(root, px, py)
+        var nx = Math.min(Math.max(0, p.x), root.width - width)
+        var ny = p.y
+        if (ny + height > root.height)
+            ny = Math.max(0, p.y - height - (item.height || 0))
+        x = nx
+        y = ny
+        list.positionViewAtIndex(Math.max(0, currentIndex), ListView.Contain)
+        opened = true
+    }
+
+    function close() {
+        if (!opened)
+            return
+        opened = false
+        dismissed()
+    }
+
+    MouseArea {
+        id: catcher
+        x: -popup.x
+        y: -popup.y
+        z: -1
+        width: root.width
+        height: root.height
+        enabled: popup.opened
+        acceptedButtons: Qt.AllButtons
+        onPressed: popup.close()
+        onWheel: function (wheel) { wheel.accepted = true }
+    }
+
+    BorderImage {
+        anchors.fill: parent
+        border { left: 10; right: 10; top: 10; bottom: 10 }
+        source: root.img(popup.framePicture)
+        // Swallow presses on the frame's edge so they don't close the list.
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
+    }
+
+    ListView {
+        id: list
+        objectName: "popupListView"
+        x: popup.padding
+        y: popup.padding
+        width: popup.itemWidth
+        height: popup.height - 2 * popup.padding
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: popup.texts
+        delegate: Item {
+            id: entry
+            objectName: "popupEntry" + index
+            width: popup.itemWidth
+            height: popup.itemHeight
+            BorderImage {
+                anchors.fill: parent
+                border { left: 6; right: 6; top: 6; bottom: 6 }
+                source: root.img(popup.highlightPicture)
+                visible: entryArea.containsMouse || index === popup.currentIndex
+                opacity: entryArea.containsMouse ? 1.0 : 0.55
+            }
+            Text {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                text: modelData
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: popup.horizontalAlignment
+                elide: Text.ElideRight
+                color: entryArea.containsMouse || index === popup.currentIndex ? root.globalSetting_color
+                                                                               : root.globalSetting_enabledColor
+                font.family: root.globalSetting_fontFamily
+                font.pixelSize: popup.fontSize
+                font.bold: true
+            }
+            MouseArea {
+                id: entryArea
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: {
+                    popup.opened = false
+                    popup.chosen(index)
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        visible: list.contentHeight > list.height
+        x: popup.width - 5
+        y: popup.padding + list.visibleArea.yPosition * list.height
+        width: 3
+        height: Math.max(12, list.visibleArea.heightRatio * list.height)
+        radius: 1.5
+        color: root.globalSetting_color
+        opacity: 0.6
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+
+// One choice of a group: it reports its index and leaves `checked` to the
+// owner, which knows the group.
+Item {
+    id: radio
+
+    property int index: 0
+    property bool checked: false
+    property string text: ""
+    property int fontSize: root.globalSetting_size
+
+    signal selected(int index)
+
+    implicitWidth: mark.width + (label.text !== "" ? 6 + label.implicitWidth : 0)
+    implicitHeight: Math.max(mark.height, label.implicitHeight)
+    width: implicitWidth
+    height: implicitHeight
+    opacity: enabled ? 1.0 : 0.4
+
+    Image {
+        id: mark
+        anchors.verticalCenter: parent.verticalCenter
+        source: root.img("common/radio_" + (radio.checked ? "1" : "0") + ".png")
+    }
+
+    Text {
+        id: label
+        anchors.left: mark.right
+        anchors.leftMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        text: radio.text
+        color: !radio.enabled ? root.globalSetting_disabledColor
+                              : (radio.checked || area.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor)
+        font.family: root.globalSetting_fontFamily
+        font.pixelSize: radio.fontSize
+        font.bold: true
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: {
+            ui_View.playMedia_Index(4)
+            radio.selected(radio.index)
+        }
+    }
+}

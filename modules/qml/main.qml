@@ -1,0 +1,258 @@
+import QtQuick
+import "basic"
+import "R5"
+
+// Root of the scene. The program only ever calls the functions declared here
+// ("initUI", "run", "detectKeyboard", "detectMouse", "setProtectUI"); every
+// other file reads the shared style values through the id `root`, so no other
+// file of the scene may declare an item with that id.
+Item {
+    id: root
+    width: 1000
+    height: 600
+    visible: false
+    clip: true
+
+    // Style values owned by the global settings panel.
+    property int globalSetting_size: 11
+    property color globalSetting_color: "#FF00FFFF"
+    property color globalSetting_enabledColor: "#FFAAAAAA"
+    property color globalSetting_disabledColor: "#80FFFFFF"
+    property int animation_speed: 800
+    property var globalSetting_stringList: page_Globalsetting.defaultStrings.slice()
+    property string globalSetting_fontFamily: "Arial"
+    property string globalSetting_url: page_Globalsetting.defaultUrl
+    property int skin_No: 1
+    property bool isCustomBackground: false
+    property string sourceCustomBackground: ""
+
+    // Pictures live beside the program, so a skin change swaps all of them.
+    readonly property string skinFolder: "file:modules/img/skin" + skin_No + "/"
+    readonly property int skinCount: 2
+    property bool isSettingOpen: false
+    property bool isOpened: false
+    readonly property bool isBusy: busyIndicator.running
+
+    readonly property alias menuUp: menu_Up
+    readonly property alias menuDown: menu_Down
+    readonly property alias mainFrame: main_R5
+    readonly property alias settingPanel: page_Globalsetting
+    readonly property alias keyCodeString: keyCodes
+
+    signal msg_KB(var isDown, var usbCode)
+    signal emptyAreaPressed()
+    signal skinApplied(int skin)
+
+    function img(name) {
+        return skinFolder + name
+    }
+
+    // Entry `index` of the current string table; an entry the language file
+    // left empty falls back to the built-in English text.
+    function str(index) {
+        var list = globalSetting_stringList
+        if (list && index < list.length && list[index] !== undefined && String(list[index]) !== "")
+            return String(list[index])
+        return page_Globalsetting.defaultStrings[index] || ""
+    }
+
+    function strOr(index, fallback) {
+        var list = globalSetting_stringList
+        if (list && index < list.length && list[index] !== undefined && String(list[index]) !== "")
+            return String(list[index])
+        return fallback
+    }
+
+    // The panel goes first: it loads the strings the pages are labelled with.
+    function initUI() {
+        page_Globalsetting.initUI()
+        main_R5.initUI()
+    }
+
+    function run() {
+        if (openAnimation.running)
+            return
+        closeAnimation.stop()
+        isOpened = false
+        height = 600
+        openAnimation.start()
+    }
+
+    function detectKeyboard(isDown, usbCode) {
+        root.msg_KB(isDown, usbCode)
+        main_R5.keyEvent(isDown, usbCode)
+    }
+
+    function detectMouse(isDown, code, x, y) {
+    }
+
+    function setProtectUI(interval) {
+        var ms = Number(interval)
+        if (!isFinite(ms) || ms < 0)
+            ms = 0
+        busyIndicator.running = true
+        ui_View.setEnabled(false)
+        protectTimer.interval = Math.round(ms)
+        protectTimer.restart()
+    }
+
+    function setSkin() {
+        if (skin_No < 1 || skin_No > skinCount)
+            skin_No = 1
+        skinApplied(skin_No)
+    }
+
+    function translateStrings(code) {
+        var layout = ui_View.getProductLayoutStrings_R5(code)
+        main_R5.translate(layout ? layout : [])
+    }
+
+    function closeWindow() {
+        if (closeAnimation.running)
+            return
+        page_Globalsetting.close()
+        closeAnimation.start()
+    }
+
+    // Lowest layer: presses that reach it drag the frameless window.
+    MouseArea {
+        id: dragArea
+        anchors.fill: parent
+        property real pressX: 0
+        property real pressY: 0
+        onPressed: function (mouse) {
+            pressX = mouse.x
+            pressY = mouse.y
+            root.emptyAreaPressed()
+        }
+        onPositionChanged: function (mouse) {
+            if (!pressed)
+                return
+            ui_Ctl.onXChanged(Math.round(mouse.x - pressX))
+            ui_Ctl.onYChanged(Math.round(mouse.y - pressY))
+        }
+    }
+
+    KeyCodeString {
+        id: keyCodes
+    }
+
+    Environment {
+        id: environment
+        opacity: 0
+    }
+
+    Main_R5 {
+        id: main_R5
+    }
+
+    Menu_Down {
+        id: menu_Down
+        y: 600
+        enabled: !root.isSettingOpen
+        opacity: root.isSettingOpen ? 0.2 : 1.0
+    }
+
+    Menu_Up {
+        id: menu_Up
+        y: -600
+        onSettingClicked: page_Globalsetting.toggle()
+        onCloseClicked: root.closeWindow()
+    }
+
+    // Above the top bar: the web logo sits on the bar's centre tab.
+    Environment_Decoration {
+        id: decoration
+        decorationOpacity: 0
+    }
+
+    Page_Globalsetting {
+        id: page_Globalsetting
+        x: 5
+        y: 27
+    }
+
+    BusyIndicator {
+        id: busyIndicator
+        anchors.fill: parent
+    }
+
+    Timer {
+        id: protectTimer
+        interval: 1000
+        repeat: false
+        onTriggered: {
+            ui_View.setEnabled(true)
+            busyIndicator.running = false
+        }
+    }
+
+    SequentialAnimation {
+        id: openAnimation
+        ScriptAction {
+            script: {
+                root.visible = true
+                ui_View.playMedia_Index(1)
+            }
+        }
+        NumberAnimation {
+            target: decoration.webLogo; property: "opacity"; from: 0; to: 1
+            duration: root.animation_speed; easing.type: Easing.InCirc
+        }
+        NumberAnimation {
+            target: decoration.webLogo; property: "y"; from: 270; to: 4
+            duration: root.animation_speed * 1.5; easing.type: Easing.OutExpo
+        }
+        ParallelAnimation {
+            NumberAnimation {
+                target: environment; property: "opacity"; from: 0; to: 1
+                duration: root.animation_speed; easing.type: Easing.OutCirc
+            }
+            NumberAnimation {
+                target: decoration; property: "decorationOpacity"; from: 0; to: 1
+                duration: root.animation_speed; easing.type: Easing.OutCirc
+            }
+        }
+        ParallelAnimation {
+            NumberAnimation {
+                target: menu_Up; property: "y"; from: -600; to: 0
+                duration: root.animation_speed; easing.type: Easing.OutElastic
+            }
+            NumberAnimation {
+                target: menu_Down; property: "y"; from: 600; to: 600 - menu_Down.height
+                duration: root.animation_speed; easing.type: Easing.OutElastic
+            }
+            // The model frame's power-on: both menus, then the page container.
+            SequentialAnimation {
+                ParallelAnimation {
+                    NumberAnimation {
+                        target: main_R5.menuProf; property: "x"; from: 1000; to: main_R5.menuProfX
+                        duration: root.animation_speed; easing.type: Easing.OutElastic
+                    }
+                    NumberAnimation {
+                        target: main_R5.menuFunc; property: "x"; from: -150; to: main_R5.menuFuncX
+                        duration: root.animation_speed; easing.type: Easing.OutElastic
+                    }
+                }
+                NumberAnimation {
+                    target: main_R5.pageContainer; property: "y"; from: 600; to: main_R5.pageContainerY
+                    duration: root.animation_speed; easing.type: Easing.OutCubic
+                }
+            }
+        }
+        ScriptAction {
+            script: root.isOpened = true
+        }
+    }
+
+    SequentialAnimation {
+        id: closeAnimation
+        NumberAnimation {
+            target: root; property: "height"; from: 600; to: 0
+            duration: root.animation_speed; easing.type: Easing.InOutCubic
+        }
+        ScriptAction {
+            script: ui_Ctl.onMinimize()
+        }
+    }
+}

@@ -1,0 +1,107 @@
+// Qt Quick Test runner for the scene. Every tst_*.qml file beside this one
+// gets a fresh engine with the stand-ins published under the program's names.
+// To run against the program's own objects, publish those here instead.
+#include "scene_standins.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+namespace {
+
+QMutex warningLock;
+QStringList sceneWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+// Warnings that point at QML (load errors, type errors, missing pictures) are
+// kept for the tests to fail on; everything is still printed.
+void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg
+        && (message.contains(".qml") || message.contains("qrc:/") || message.contains("file:")
+            || message.contains("QML") || QString::fromUtf8(context.file ? context.file : "").endsWith(".qml"))) {
+        QMutexLocker lock(&warningLock);
+        sceneWarnings << message;
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// The data the stand-ins answer from: the shipped files where they exist,
+// else the fixtures.
+QString dataDir(const QString &shipped, const QString &fixture, const QString &probe)
+{
+    const QDir d(shipped);
+    if (d.exists() && !d.entryList({probe}, QDir::Files).isEmpty())
+        return d.absolutePath();
+    return fixture;
+}
+
+} // namespace
+
+class SceneSupport : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Starts keeping QML warnings. Called from the tests rather than at start:
+    // the test library puts its own handler in place when logging starts,
+    // and this one forwards to it.
+    Q_INVOKABLE void captureWarnings()
+    {
+        QtMessageHandler current = qInstallMessageHandler(recordWarnings);
+        if (current != recordWarnings)
+            previousHandler = current;
+    }
+
+    // Every QML warning seen since the last call.
+    Q_INVOKABLE QStringList takeWarnings()
+    {
+        QMutexLocker lock(&warningLock);
+        QStringList w = sceneWarnings;
+        sceneWarnings.clear();
+        return w;
+    }
+
+    Q_INVOKABLE QString screenshotDir() const
+    {
+        const QString dir = QStringLiteral(R5_SCREENSHOT_DIR);
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    Q_INVOKABLE bool fileExists(const QString &path) const { return QFileInfo::exists(path); }
+};
+
+class SceneSetup : public QObject
+{
+    Q_OBJECT
+public slots:
+    void applicationAvailable()
+    {
+        // The scene finds its pictures as "modules/img/..." relative to the
+        // program's folder, which the program makes current at start.
+        QDir::setCurrent(QStringLiteral(R5_BIN_DIR));
+    }
+
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        const QString fixtures = QStringLiteral(R5_SCENE_FIXTURES);
+        const QString settingDir = dataDir("modules/setting", fixtures + "/setting", "apConfig.bin");
+        const QString i18nDir = dataDir("modules/i18n", fixtures + "/i18n", "lang_*.ini");
+        auto *view = new ViewStandIn(settingDir, i18nDir, engine);
+        auto *ctl = new CtlStandIn(engine);
+        auto *support = new SceneSupport(engine);
+        engine->rootContext()->setContextProperty("ui_View", view);
+        engine->rootContext()->setContextProperty("ui_Ctl", ctl);
+        engine->rootContext()->setContextProperty("sceneSupport", support);
+    }
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(scene, SceneSetup)
+
+#include "tst_scene.moc"
