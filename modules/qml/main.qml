@@ -47,6 +47,15 @@ Item {
         return skinFolder + name
     }
 
+    // A stored picture reference ("file:" + a plain path) as a URL: the path
+    // may hold characters that mean something in a URL ("#", "?", "%").
+    function fileUrl(source) {
+        var s = String(source)
+        if (s.indexOf("file:") !== 0)
+            return s
+        return "file:" + s.substring(5).split("/").map(encodeURIComponent).join("/")
+    }
+
     // Entry `index` of the current string table; an entry the language file
     // left empty falls back to the built-in English text.
     function str(index) {

@@ -43,6 +43,7 @@ TestCase {
         ui_View.setApConfig(config === undefined ? testConfig() : config)
         ui_View.setSkinShow(true)
         ui_View.setCustomFilePath("")
+        ui_View.useFactoryFile()
         ui_View.clearCalls()
         ui_Ctl.clearCalls()
         scene = sceneComponent.createObject(host)
@@ -65,11 +66,19 @@ TestCase {
         return found
     }
 
-    function click(name) {
-        var it = item(name)
+    function click(name, within) {
+        var it = findChild(within === undefined ? scene : within, name)
+        verify(it !== null, "no item named " + name)
         verify(it.visible, name + " is not visible")
         mouseClick(it)
         return it
+    }
+
+    // Language entries of the list the scene shows: {names, codes}.
+    function languages() {
+        var map = ui_View.chkLanguages()
+        var names = Object.keys(map)
+        return {names: names, codes: names.map(function (n) { return String(map[n]) })}
     }
 
     function frame() {

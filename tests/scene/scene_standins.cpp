@@ -89,7 +89,7 @@ QVariantList ViewStandIn::loadDeviceApConfig()
 void ViewStandIn::resetApconfig()
 {
     record("resetApconfig");
-    m_config = readConfig(m_settingDir + "/apConfigD.bin");
+    m_config = m_factorySet ? m_factory : readConfig(m_settingDir + "/apConfigD.bin");
 }
 
 bool ViewStandIn::getIsSkinShow()

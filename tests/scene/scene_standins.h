@@ -48,6 +48,13 @@ public:
     // Test control.
     Q_INVOKABLE void setApConfig(const QVariantList &config) { m_config = config; }
     Q_INVOKABLE QVariantList storedApConfig() const { return m_config; }
+    // What resetApconfig restores, instead of the factory file.
+    Q_INVOKABLE void setFactoryApConfig(const QVariantList &config)
+    {
+        m_factory = config;
+        m_factorySet = true;
+    }
+    Q_INVOKABLE void useFactoryFile() { m_factorySet = false; }
     Q_INVOKABLE void setSkinShow(bool show) { m_skinShow = show; }
     Q_INVOKABLE void setCustomFilePath(const QString &path) { m_customPath = path; }
     Q_INVOKABLE QString settingDir() const { return m_settingDir; }
@@ -79,6 +86,8 @@ private:
     QString m_settingDir;
     QString m_i18nDir;
     QVariantList m_config;
+    QVariantList m_factory;
+    bool m_factorySet = false;
     bool m_skinShow = true;
     QString m_customPath;
 };

@@ -4,6 +4,7 @@
 #include "scene_standins.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QQmlContext>
@@ -75,6 +76,19 @@ public:
     }
 
     Q_INVOKABLE bool fileExists(const QString &path) const { return QFileInfo::exists(path); }
+
+    Q_INVOKABLE QString absolutePath(const QString &path) const { return QFileInfo(path).absoluteFilePath(); }
+
+    // Copies `source` to `name` in a folder of the test run and returns the
+    // copy's absolute path (empty on failure).
+    Q_INVOKABLE QString copyToScratch(const QString &source, const QString &name)
+    {
+        const QString dir = QDir::current().absoluteFilePath("../test-scratch/scene");
+        QDir().mkpath(dir);
+        const QString target = dir + "/" + name;
+        QFile::remove(target);
+        return QFile::copy(source, target) ? target : QString();
+    }
 };
 
 class SceneSetup : public QObject

@@ -25,9 +25,10 @@ Item {
         visible: environment.customShown
         Image {
             id: customPicture
+            objectName: "customPicture"
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
-            source: root.isCustomBackground ? root.sourceCustomBackground : ""
+            source: root.isCustomBackground ? root.fileUrl(root.sourceCustomBackground) : ""
             asynchronous: false
         }
     }

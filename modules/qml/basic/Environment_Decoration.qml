@@ -27,7 +27,7 @@ Item {
         id: webButton
         objectName: "webLogo"
         x: (decorationLayer.width - width) / 2
-        y: 4
+        y: 270          // the opening animation lifts it to 4
         opacity: 0
         picture: "frame/web"
         clickSound: 3

@@ -62,7 +62,7 @@ Item {
 
     PopupList {
         id: popupList
-        objectName: "dropdownPopup"
+        objectName: dropdown.objectName + "Popup"
         texts: dropdown.textX
         currentIndex: dropdown.currentIndex
         itemWidth: dropdown.width - 2 * padding
