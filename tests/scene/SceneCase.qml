@@ -85,7 +85,12 @@ TestCase {
         return scene.mainFrame
     }
 
+    // Runs before the scene goes away; a test case may replace it.
+    function tidyUp() {
+    }
+
     function cleanup() {
+        tidyUp()
         if (scene) {
             scene.destroy()
             scene = null

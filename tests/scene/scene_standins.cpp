@@ -4,6 +4,14 @@
 #include <QFileInfo>
 #include <QSettings>
 
+QString sceneDataDir(const QString &shipped, const QString &fixture, const QString &probe)
+{
+    const QDir d(shipped);
+    if (d.exists() && !d.entryList({probe}, QDir::Files).isEmpty())
+        return d.absolutePath();
+    return fixture;
+}
+
 QStringList CallLog::callNames() const
 {
     QStringList names;
@@ -43,6 +51,12 @@ ViewStandIn::ViewStandIn(const QString &settingDir, const QString &i18nDir, QObj
     : CallLog(parent), m_settingDir(settingDir), m_i18nDir(i18nDir)
 {
     m_config = readConfig(m_settingDir + "/apConfig.bin");
+}
+
+ViewStandIn *ViewStandIn::create(const QString &fixtures, QObject *parent)
+{
+    return new ViewStandIn(sceneDataDir("modules/setting", fixtures + "/setting", "apConfig.bin"),
+                           sceneDataDir("modules/i18n", fixtures + "/i18n", "lang_*.ini"), parent);
 }
 
 QVariantList ViewStandIn::readConfig(const QString &file) const

@@ -12,6 +12,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+// `shipped` when it holds a file matching `probe`, else `fixture`.
+QString sceneDataDir(const QString &shipped, const QString &fixture, const QString &probe);
+
 class CallLog : public QObject
 {
     Q_OBJECT
@@ -44,6 +47,9 @@ class ViewStandIn : public CallLog
 public:
     // `settingDir` holds apConfig.bin and apConfigD.bin, `i18nDir` lang_*.ini.
     ViewStandIn(const QString &settingDir, const QString &i18nDir, QObject *parent = nullptr);
+    // Answers from ./modules/setting and ./modules/i18n where those hold
+    // data, else from the fixtures under `fixtures`.
+    static ViewStandIn *create(const QString &fixtures, QObject *parent);
 
     // Test control.
     Q_INVOKABLE void setApConfig(const QVariantList &config) { m_config = config; }

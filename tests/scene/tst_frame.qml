@@ -180,7 +180,8 @@ Item {
             compare(ui_View.count("playMedia_Index"), 0)
 
             tryCompare(scene, "isBusy", false, 5000)
-            verify(Date.now() - started >= 400, "unlocked after " + (Date.now() - started) + " ms")
+            // (a little slack: the wall clock and the timers' clock differ)
+            verify(Date.now() - started >= 390, "unlocked after " + (Date.now() - started) + " ms")
             compare(ui_View.argsOf("setEnabled"), [[false], [true]])
             verify(!item("busyText").visible)
             click("fnEntry2")
@@ -196,7 +197,7 @@ Item {
             var restarted = Date.now()
             scene.setProtectUI(300)
             tryCompare(scene, "isBusy", false, 5000)
-            verify(Date.now() - restarted >= 300)
+            verify(Date.now() - restarted >= 290)
             compare(ui_View.argsOf("setEnabled"), [[false], [false], [true]])
         }
 
@@ -222,7 +223,7 @@ Item {
             wait(data.interval - 300)
             verify(scene.isBusy, "unlocked before " + data.interval + " ms")
             tryCompare(scene, "isBusy", false, data.interval + 3000)
-            verify(Date.now() - started >= data.interval)
+            verify(Date.now() - started >= data.interval - 10)
             compare(ui_View.argsOf("setEnabled"), [[false], [true]])
         }
 

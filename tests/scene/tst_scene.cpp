@@ -31,16 +31,6 @@ void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
         previousHandler(type, context, message);
 }
 
-// The data the stand-ins answer from: the shipped files where they exist,
-// else the fixtures.
-QString dataDir(const QString &shipped, const QString &fixture, const QString &probe)
-{
-    const QDir d(shipped);
-    if (d.exists() && !d.entryList({probe}, QDir::Files).isEmpty())
-        return d.absolutePath();
-    return fixture;
-}
-
 } // namespace
 
 class SceneSupport : public QObject
@@ -104,10 +94,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        const QString fixtures = QStringLiteral(R5_SCENE_FIXTURES);
-        const QString settingDir = dataDir("modules/setting", fixtures + "/setting", "apConfig.bin");
-        const QString i18nDir = dataDir("modules/i18n", fixtures + "/i18n", "lang_*.ini");
-        auto *view = new ViewStandIn(settingDir, i18nDir, engine);
+        auto *view = ViewStandIn::create(QStringLiteral(R5_SCENE_FIXTURES), engine);
         auto *ctl = new CtlStandIn(engine);
         auto *support = new SceneSupport(engine);
         engine->rootContext()->setContextProperty("ui_View", view);

@@ -1297,6 +1297,9 @@ Draw drawGun(int game, int gun)
         }
         path.addPath(sight);
 
+        // Centre the weapon, whatever its proportions.
+        const QRectF box = path.boundingRect();
+        p.translate(W / 2 - box.center().x(), H / 2 - box.center().y());
         p.save();
         p.translate(3, 4);
         p.fillPath(path, QColor(0, 0, 0, 120));
