@@ -25,6 +25,10 @@ Item {
 
         property var bodyPixels: ({})
 
+        function rgb(image, x, y) {
+            return [image.red(x, y), image.green(x, y), image.blue(x, y)].join(",")
+        }
+
         function shot(fileName) {
             var path = sceneSupport.screenshotDir() + "/" + fileName
             grabImage(scene).save(path)
@@ -39,22 +43,32 @@ Item {
         function test_skins(data) {
             openScene(testConfig({1: data.skin}))
             compare(scene.skin_No, data.skin)
+            wait(50)
+
+            // The body covers the desktop; outside the window's rounded or
+            // cut corners the desktop shows through unchanged.
+            var image = grabImage(scene)
+            scene.visible = false
+            var desktop = grabImage(scene)
+            scene.visible = true
+            var points = [[600, 80], [500, 300], [60, 575], [960, 300]]
+            for (var i = 0; i < points.length; ++i)
+                verify(rgb(image, points[i][0], points[i][1]) !== rgb(desktop, points[i][0], points[i][1]),
+                       "nothing drawn at " + points[i])
+            compare(rgb(image, 1, 598), rgb(desktop, 1, 598))
+            compare(rgb(image, 998, 1), rgb(desktop, 998, 1))
+            bodyPixels[data.tag] = rgb(image, 600, 80) + " " + rgb(image, 80, 560)
+            shot(data.tag + ".png")
+
             frame().show(3)
             tryCompare(frame(), "currentPage", 3)
             tryCompare(frame(), "sliding", false)
             wait(50)
-
-            var image = grabImage(scene)
-            // Window body and the bars are drawn, the desktop shows through
-            // outside the rounded or cut corners.
-            verify(image.alpha === undefined || true)
-            var body = image.pixel(500, 300)
-            verify(body !== image.pixel(1, 599), "body and desktop look the same")
-            bodyPixels[data.tag] = String(image.pixel(600, 80)) + String(image.pixel(80, 560))
-            shot(data.tag + ".png")
+            shot(data.tag + "_page.png")
 
             scene.settingPanel.open()
             tryCompare(scene.settingPanel, "opened", true)
+            tryCompare(item("btnSettingApply").parent, "x", 0)
             wait(50)
             shot(data.tag + "_settings.png")
         }
