@@ -36,6 +36,8 @@ public:
     ~Controller() override;
 
     Hid_Thread *link() const { return m_link; }
+    // Who answers dialogs and boxes from now on.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     ProfileStore &profiles() { return m_profiles; }
     AppConfig &config() { return m_config; }
     MacroLibrary &macros() { return m_macros; }

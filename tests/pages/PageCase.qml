@@ -1,0 +1,53 @@
+import QtQuick
+import QtTest
+
+// Shared set-up of the page tests: a fresh program folder, emulated mouse and
+// real view per test, then the scene opened with animations off.
+TestCase {
+    id: pageCase
+    when: windowShown
+
+    property Item host: parent
+    property var scene: null
+    property var sceneComponent: null
+
+    function openScene() {
+        bench.restart()
+        // Animation off so every slide finishes within a frame.
+        var config = ui_View.loadApConfig()
+        config[3] = 1
+        ui_View.saveApConfig(config)
+        if (!sceneComponent)
+            sceneComponent = Qt.createComponent("qrc:/modules/qml/main.qml")
+        if (sceneComponent.status !== Component.Ready)
+            fail("main.qml did not load:\n" + sceneComponent.errorString())
+        scene = sceneComponent.createObject(host)
+        verify(scene !== null, "main.qml could not be created")
+        scene.initUI()
+        scene.run()
+        tryCompare(scene, "isOpened", true, 5000)
+        bench.waitIdle()
+        bench.clearTrace()
+        return scene
+    }
+
+    function cleanup() {
+        if (scene) {
+            scene.destroy()
+            scene = null
+        }
+    }
+
+    function item(name) {
+        var found = findChild(scene, name)
+        verify(found !== null, "no item named " + name)
+        return found
+    }
+
+    function click(name) {
+        var it = item(name)
+        verify(it.visible, name + " is not visible")
+        mouseClick(it)
+        return it
+    }
+}

@@ -1,0 +1,205 @@
+#include "page_bench.h"
+
+#include "emulated_device.h"
+#include "hid_thread.h"
+#include "myqquickview.h"
+#include "scramble.h"
+#include "storage_files.h"
+#include "ui_controler.h"
+#include "wire_trace.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace {
+template <typename Bytes> QVariantList listOf(const Bytes &bytes)
+{
+    QVariantList list;
+    for (auto b : bytes)
+        list << int(b);
+    return list;
+}
+} // namespace
+
+PageBench::PageBench() { restart(); }
+
+PageBench::~PageBench()
+{
+    m_view.reset();
+    m_controler.reset();
+    m_hid.reset();
+}
+
+void PageBench::restart()
+{
+    m_view.reset();
+    m_controler.reset();
+    m_hid.reset();
+    m_backend.reset();
+
+    m_dir = std::make_unique<QTemporaryDir>();
+    const QString modules = m_dir->filePath("modules");
+    for (const char *folder : {"setting", "gun", "i18n", "macro"}) {
+        QDir().mkpath(modules + '/' + folder);
+        QDirIterator it(QString(R5_MODULES_DIR) + '/' + folder, QDir::Files);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = modules + '/' + folder + '/' + QFileInfo(file).fileName();
+            QFile::copy(file, target);
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    for (const char *linked : {"img", "media"})
+        QFile::link(QString(R5_MODULES_DIR) + '/' + linked, modules + '/' + linked);
+    QDir::setCurrent(m_dir->path());
+
+    m_trace = std::make_shared<hid::WireTrace>();
+    auto emulated = std::make_unique<emu::EmulatedBackend>();
+    m_emulator = emulated.get();
+    m_emulator->add(emu::mouseConfig());
+    m_backend = hid::traced(std::move(emulated), m_trace);
+    m_hid = std::make_unique<Hid_Thread>(m_backend.get());
+    m_hid->setTrace(m_trace.get());
+    m_hid->checkDevice();
+    m_view = std::make_unique<myQQuickView>(m_hid.get());
+    m_view->controller().setPrompts(this);
+    m_controler = std::make_unique<Ui_Controler>();
+    m_fileNames.clear();
+    m_warnings.clear();
+    m_confirmations = 0;
+    m_confirmAnswer = false;
+    m_trace->clear();
+    publish();
+}
+
+QString PageBench::programFolder() const { return m_dir->path(); }
+
+void PageBench::qmlEngineAvailable(QQmlEngine *engine)
+{
+    m_engine = engine;
+    engine->rootContext()->setContextProperty("bench", this);
+    publish();
+}
+
+void PageBench::publish()
+{
+    if (!m_engine)
+        return;
+    QQmlContext *context = m_engine->rootContext();
+    context->setContextProperty("ui_View", m_view.get());
+    context->setContextProperty("hid", m_hid.get());
+    context->setContextProperty("ui_Ctl", m_controler.get());
+}
+
+QString PageBench::openFileName(const QString &, Location, const QString &)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+}
+
+QString PageBench::saveFileName(const QString &, Location, const QString &)
+{
+    return m_fileNames.isEmpty() ? QString() : m_fileNames.takeFirst();
+}
+
+void PageBench::warning(const QString &title, const QString &text) { m_warnings << QVariant(QStringList{title, text}); }
+
+bool PageBench::confirm(const QString &, const QString &)
+{
+    ++m_confirmations;
+    return m_confirmAnswer;
+}
+
+void PageBench::clearTrace() { m_trace->clear(); }
+
+bool PageBench::waitIdle() { return m_hid->waitForIdle(10000); }
+
+QVariantList PageBench::exchanges() const
+{
+    QVariantList out;
+    QVariantMap current;
+    QVariantList payload;
+    const int length = m_hid->currentReportLength();
+    auto flush = [&] {
+        if (!current.isEmpty()) {
+            current["payload"] = payload;
+            out << current;
+        }
+    };
+    for (const auto &e : m_trace->entries()) {
+        if (e.op == hid::WireTrace::Op::SendFeature) {
+            flush();
+            uint8_t block[8];
+            std::copy(e.bytes.begin() + 1, e.bytes.begin() + 9, block);
+            if (m_hid->isEncode())
+                Scramble::decrypt(block, m_hid->secrecyCode());
+            current = QVariantMap{{"block", listOf(std::vector<uint8_t>(block, block + 8))}};
+            payload.clear();
+        } else if (e.op == hid::WireTrace::Op::Write) {
+            for (int i = 1; i <= length && i < int(e.bytes.size()); ++i)
+                payload << int(e.bytes[size_t(i)]);
+        }
+    }
+    flush();
+    return out;
+}
+
+QVariantMap PageBench::firmware() const
+{
+    const emu::Firmware f = m_emulator->device(0).firmware();
+    QVariantList layers, tables;
+    for (const auto &layer : f.layers)
+        layers << QVariant(listOf(layer));
+    for (const auto &table : f.colourTables)
+        tables << QVariant(listOf(table));
+    QVariantMap macros;
+    for (const auto &[id, bytes] : f.mouseMacros)
+        macros[QString::number(id)] = listOf(bytes);
+    return {{"reportRate", f.reportRate},
+            {"dpiStage", f.dpiStage},
+            {"dpiStageCount", f.dpiStageCount},
+            {"dpiTable", listOf(f.dpiTable)},
+            {"rgbEffect", listOf(f.rgbEffect)},
+            {"options", listOf(f.options)},
+            {"sensitivity", listOf(f.sensitivity)},
+            {"layers", layers},
+            {"colourTables", tables},
+            {"macros", macros}};
+}
+
+void PageBench::setSensorType(int type)
+{
+    m_emulator->device(0).setFirmware([type](emu::Firmware &f) { f.options[0] = uint8_t(type); });
+}
+
+void PageBench::setLogoLight(bool on)
+{
+    m_emulator->device(0).setFirmware([on](emu::Firmware &f) { f.ledInstruct[0][0] = on ? 0 : 1; });
+}
+
+void PageBench::setDpiStageCount(int count)
+{
+    m_emulator->device(0).setFirmware([count](emu::Firmware &f) { f.dpiStageCount = uint8_t(count); });
+}
+
+void PageBench::setOptionBytes(const QVariantList &options)
+{
+    m_emulator->device(0).setFirmware([options](emu::Firmware &f) {
+        for (int i = 0; i < 4 && i < options.size(); ++i)
+            f.options[size_t(i)] = uint8_t(options[i].toInt());
+    });
+}
+
+QVariant PageBench::fileValue(const QString &relativePath, const QString &key) const
+{
+    const auto settings = StorageFiles::open(m_dir->filePath("modules/" + relativePath));
+    return settings->value(key);
+}
+
+bool PageBench::fileExists(const QString &relativePath) const { return QFile::exists(m_dir->filePath("modules/" + relativePath)); }
+
+QVariant PageBench::profileValue(const QString &key) const
+{
+    return m_view->controller().profiles().current()->value(key);
+}

@@ -1,0 +1,87 @@
+// The scene's pages against the real view and the emulated mouse. The bench
+// is published to the test QML as "bench": it builds a program folder with a
+// copy of the shipped data, the emulated mouse behind a traced seam, the
+// connection object and the real view ("ui_View"), answers dialogs from a
+// script, and reads back what reached the device and the files.
+#pragma once
+
+#include "user_prompts.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+class QQmlEngine;
+class Hid_Thread;
+class Ui_Controler;
+class myQQuickView;
+namespace emu {
+class EmulatedBackend;
+}
+namespace hid {
+class Backend;
+class WireTrace;
+} // namespace hid
+
+class PageBench : public QObject, public UserPrompts {
+    Q_OBJECT
+public:
+    PageBench();
+    ~PageBench() override;
+
+    // UserPrompts: answers come from the script the test wrote.
+    QString openFileName(const QString &caption, Location start, const QString &filter) override;
+    QString saveFileName(const QString &caption, Location start, const QString &filter) override;
+    void warning(const QString &title, const QString &text) override;
+    bool confirm(const QString &title, const QString &text) override;
+
+    // A fresh program folder, device and view; the context objects follow.
+    Q_INVOKABLE void restart();
+    Q_INVOKABLE QString programFolder() const;
+
+    // The wire.
+    Q_INVOKABLE void clearTrace();
+    Q_INVOKABLE bool waitIdle();
+    // Every exchange since the last clear: {block: [B0..B7 unscrambled], payload: [bytes]}.
+    Q_INVOKABLE QVariantList exchanges() const;
+    // What the device holds: reportRate, dpiStage, dpiStageCount, dpiTable,
+    // rgbEffect, options, sensitivity, layers[4], colourTables[3], macros{id: bytes}.
+    Q_INVOKABLE QVariantMap firmware() const;
+    Q_INVOKABLE void setSensorType(int type);
+    Q_INVOKABLE void setLogoLight(bool on);
+    Q_INVOKABLE void setDpiStageCount(int count);
+    Q_INVOKABLE void setOptionBytes(const QVariantList &options);
+
+    // Files, read fresh from disk: a key of a settings file under modules/.
+    Q_INVOKABLE QVariant fileValue(const QString &relativePath, const QString &key) const;
+    Q_INVOKABLE bool fileExists(const QString &relativePath) const;
+    // The current profile's key, as the program reads it.
+    Q_INVOKABLE QVariant profileValue(const QString &key) const;
+
+    // Dialogs and boxes.
+    Q_INVOKABLE void scriptFileName(const QString &path) { m_fileNames << path; }
+    Q_INVOKABLE void setConfirmAnswer(bool ok) { m_confirmAnswer = ok; }
+    Q_INVOKABLE QVariantList warnings() const { return m_warnings; }
+    Q_INVOKABLE int confirmations() const { return m_confirmations; }
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine);
+
+private:
+    void publish();
+
+    QQmlEngine *m_engine = nullptr;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::shared_ptr<hid::WireTrace> m_trace;
+    emu::EmulatedBackend *m_emulator = nullptr;
+    std::unique_ptr<hid::Backend> m_backend;
+    std::unique_ptr<Hid_Thread> m_hid;
+    std::unique_ptr<myQQuickView> m_view;
+    std::unique_ptr<Ui_Controler> m_controler;
+    QStringList m_fileNames;
+    QVariantList m_warnings;
+    int m_confirmations = 0;
+    bool m_confirmAnswer = false;
+};
