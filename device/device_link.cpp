@@ -99,50 +99,32 @@ void DeviceLink::discoverDevices(const QList<DeviceEntry> &rows)
     m_lastOpenError.clear();
 }
 
-hid::Device *DeviceLink::openCommandInterface(uint row)
-{
-    std::string path;
-    {
-        QMutexLocker lock(&m_devicesMutex);
-        if (row >= uint(m_devices.size()) || m_devices[row].commandPath.isEmpty())
-            return nullptr;
-        path = m_devices[row].commandPath.toStdString();
-    }
-    closeCommandInterface();
-    std::string error;
-    m_commandHandle = m_backend->open(path, &error);
-    if (!m_commandHandle) {
-        QMutexLocker lock(&m_devicesMutex);
-        if (row < uint(m_devices.size()))
-            m_devices[row].commandPath.clear();
-        m_lastOpenError = error;
-        return nullptr;
-    }
-    m_commandHandle->setBlocking(true);
-    return m_commandHandle.get();
-}
+hid::Device *DeviceLink::openCommandInterface(uint row) { return openInterface(row, &DeviceInstance::commandPath, m_commandHandle); }
 
-hid::Device *DeviceLink::openEventInterface(uint row)
+hid::Device *DeviceLink::openEventInterface(uint row) { return openInterface(row, &DeviceInstance::eventPath, m_eventHandle); }
+
+hid::Device *DeviceLink::openInterface(uint row, QString DeviceInstance::*pathOf, std::unique_ptr<hid::Device> &handle)
 {
     std::string path;
     {
         QMutexLocker lock(&m_devicesMutex);
-        if (row >= uint(m_devices.size()) || m_devices[row].eventPath.isEmpty())
+        if (row >= uint(m_devices.size()) || (m_devices[row].*pathOf).isEmpty())
             return nullptr;
-        path = m_devices[row].eventPath.toStdString();
+        path = (m_devices[row].*pathOf).toStdString();
     }
-    closeEventInterface();
+    handle.reset();
     std::string error;
-    m_eventHandle = m_backend->open(path, &error);
-    if (!m_eventHandle) {
+    handle = m_backend->open(path, &error);
+    if (!handle) {
+        // A failed open marks the row absent until the next discovery.
         QMutexLocker lock(&m_devicesMutex);
         if (row < uint(m_devices.size()))
-            m_devices[row].eventPath.clear();
+            (m_devices[row].*pathOf).clear();
         m_lastOpenError = error;
         return nullptr;
     }
-    m_eventHandle->setBlocking(true);
-    return m_eventHandle.get();
+    handle->setBlocking(true);
+    return handle.get();
 }
 
 void DeviceLink::closeCommandInterface() { m_commandHandle.reset(); }

@@ -101,6 +101,7 @@ protected:
     uchar m_payload[kPayloadSize] = {};
 
 private:
+    hid::Device *openInterface(uint row, QString DeviceInstance::*pathOf, std::unique_ptr<hid::Device> &handle);
     bool gate();
     bool finish(bool ok);
     void ackWait();
