@@ -1,0 +1,143 @@
+#!/bin/bash
+# The Debian package: built with CPack from the build tree, its control data
+# and contents checked, installed on this machine with apt, run from /usr,
+# and removed again. Never leaves the package installed.
+here=$(dirname "$0")
+. "$here/lib.sh"
+
+if [ "$(id -u)" != 0 ]; then
+    echo "SKIP: installing the package needs root"
+    exit 77
+fi
+if dpkg-query -W -f='${Status}' r5conf 2>/dev/null | grep -q "ok installed"; then
+    echo "SKIP: an r5conf package is installed already; this check installs and removes its own"
+    exit 77
+fi
+for tool in cpack dpkg-deb dpkg-shlibdeps apt-get; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (packages cmake, dpkg-dev, apt)" >&2; exit 1; }
+done
+
+apt_opts=(-y -q -o DPkg::Lock::Timeout=120)
+remove_package() {
+    if dpkg-query -W -f='${Status}' r5conf 2>/dev/null | grep -qv "not-installed"; then
+        DEBIAN_FRONTEND=noninteractive apt-get purge "${apt_opts[@]}" r5conf >/dev/null 2>&1 \
+            || dpkg --purge r5conf >/dev/null 2>&1
+    fi
+}
+trap 'remove_package; r5_cleanup_scratch' EXIT
+trap 'exit 1' INT TERM HUP
+
+# --- build ---
+note "cpack -G DEB"
+if ! cpack -G DEB --config "$R5_BUILD_DIR/CPackConfig.cmake" -B "$R5_SCRATCH/pkg" >"$R5_SCRATCH/cpack.log" 2>&1; then
+    cat "$R5_SCRATCH/cpack.log" >&2
+    echo "FAIL: cpack failed" >&2
+    exit 1
+fi
+debs=("$R5_SCRATCH"/pkg/*.deb)
+if [ "${#debs[@]}" != 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "FAIL: expected one .deb, found: ${debs[*]}" >&2
+    exit 1
+fi
+deb=${debs[0]}
+chmod 644 "$deb"
+
+# --- control data ---
+note "control data"
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = r5conf ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$R5_VERSION" ] || fail "Version is '$(field Version)', the program is $R5_VERSION"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+depends=", $(field Depends | tr -d '\n'),"
+for dep in $R5_DEB_RUNTIME_DEPENDS; do
+    [[ $depends == *", $dep"[,\ ]* ]] || fail "Depends lacks $dep: $depends"
+done
+# dpkg-shlibdeps ran: the linked libraries come with their versions.
+for lib in libc6 libqt6core6 libqt6quickwidgets6 libqt6multimedia6; do
+    versioned=", $lib \(>= [^)]+\)"
+    [[ $depends =~ $versioned ]] || fail "Depends lacks a versioned $lib: $depends"
+done
+control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf -)
+for script in postinst postrm; do
+    grep -Eq "^-rwxr-xr-x .* \./$script$" <<<"$control" || fail "$script missing or not executable: $control"
+done
+mkdir "$R5_SCRATCH/control"
+dpkg-deb --control "$deb" "$R5_SCRATCH/control"
+for script in postinst postrm; do
+    sh -n "$R5_SCRATCH/control/$script" || fail "$script has syntax errors"
+done
+# The maintainer scripts must not fail where udev is missing or broken.
+mkdir "$R5_SCRATCH/fakebin"
+printf '#!/bin/sh\nexit 1\n' >"$R5_SCRATCH/fakebin/udevadm"
+chmod 755 "$R5_SCRATCH/fakebin/udevadm"
+for script in postinst:configure postrm:remove postrm:purge; do
+    PATH="$R5_SCRATCH/fakebin:/usr/bin:/bin" sh "$R5_SCRATCH/control/${script%%:*}" "${script#*:}" \
+        || fail "${script%%:*} ${script#*:} fails when udevadm fails"
+    PATH=/nonexistent /bin/sh "$R5_SCRATCH/control/${script%%:*}" "${script#*:}" \
+        || fail "${script%%:*} ${script#*:} fails without udevadm"
+done
+
+# --- contents ---
+note "contents"
+contents=$(dpkg-deb --contents "$deb")
+files=$(awk '$1 !~ /^d/ { print $6 }' <<<"$contents" | sed 's|^\./||' | LC_ALL=C sort)
+# The same layout as `cmake --install` gives, which install_files checks in depth.
+stage_install "$R5_SCRATCH/root"
+staged=$(cd "$R5_SCRATCH/root" && find usr -type f | LC_ALL=C sort)
+[ "$files" = "$staged" ] || fail "package and cmake --install differ: $(diff <(echo "$staged") <(echo "$files") | grep '^[<>]' | head -5 | tr '\n' ' ')"
+expected=(usr/bin/r5conf "${R5_INSTALLED_UDEV_RULE#/}" usr/share/applications/$R5_APP_ID.desktop
+    usr/share/metainfo/$R5_APP_ID.metainfo.xml usr/share/icons/hicolor/scalable/apps/$R5_APP_ID.svg
+    usr/share/man/man1/r5conf.1.gz usr/share/r5conf/modules/setting/apConfig.bin
+    usr/share/r5conf/modules/setting/pD.bin)
+for size in $R5_ICON_SIZES; do
+    expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$R5_APP_ID.png)
+done
+if [ "$R5_CTL_BUILT" = 1 ]; then
+    expected+=(usr/bin/r5ctl usr/share/man/man1/r5ctl.1.gz)
+    [ -f "$R5_SOURCE_DIR/cli/r5ctl.bash-completion" ] && expected+=(usr/share/bash-completion/completions/r5ctl)
+fi
+for f in "${expected[@]}"; do
+    grep -qxF "$f" <<<"$files" || fail "the package lacks /$f"
+done
+for dir in img media; do
+    grep -q "^usr/share/r5conf/modules/$dir/" <<<"$files" || fail "the package has no modules/$dir"
+done
+bad=$(awk '$2 != "root/root" || $1 ~ /^.{5}w/ || $1 ~ /^.{8}w/' <<<"$contents" | head -3)
+[ -z "$bad" ] || fail "entries not owned by root or writable by others: $bad"
+
+# --- install, run, remove ---
+note "apt-get install"
+if ! DEBIAN_FRONTEND=noninteractive apt-get install "${apt_opts[@]}" "$deb" >"$R5_SCRATCH/apt.log" 2>&1; then
+    cat "$R5_SCRATCH/apt.log" >&2
+    echo "FAIL: apt-get install $deb failed" >&2
+    exit 1
+fi
+dpkg-query -W -f='${Status}' r5conf | grep -q "install ok installed" || fail "r5conf is not installed after apt-get"
+[ -f "$R5_INSTALLED_UDEV_RULE" ] || fail "the rule is not at $R5_INSTALLED_UDEV_RULE, where the program's message sends the user"
+
+version=$(env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen /usr/bin/r5conf --version 2>/dev/null)
+[ "$version" = "r5conf $R5_VERSION" ] || fail "r5conf --version says '$version'"
+
+fresh_user "$R5_SCRATCH/user"
+run_as_user /usr/bin/r5conf --emulate --quit-after 2000
+rc=$?
+[ "$rc" = 0 ] || fail "the installed r5conf ended with $rc"
+grep -q "Device Connect" "$R5_SCRATCH/out" || fail "the installed r5conf did not connect to the emulated mouse"
+[ -f "$R5_DATA/r5conf/modules/setting/apConfig.bin" ] || fail "the installed r5conf set up no user tree"
+[ "$failures" = 0 ] || cat "$R5_SCRATCH/out" >&2
+if [ "$R5_CTL_BUILT" = 1 ]; then
+    run_as_user /usr/bin/r5ctl info --emulate || fail "the installed r5ctl info --emulate ended with $?"
+    [ "$failures" = 0 ] || cat "$R5_SCRATCH/out" >&2
+fi
+
+note "apt-get remove"
+DEBIAN_FRONTEND=noninteractive apt-get remove "${apt_opts[@]}" r5conf >"$R5_SCRATCH/apt.log" 2>&1 \
+    || { cat "$R5_SCRATCH/apt.log" >&2; fail "apt-get remove failed"; }
+for f in /usr/bin/r5conf "$R5_INSTALLED_UDEV_RULE" /usr/share/r5conf; do
+    [ ! -e "$f" ] || fail "$f is left after removal"
+done
+remove_package
+dpkg-query -W -f='${Status}' r5conf 2>/dev/null | grep -q "ok installed" && fail "r5conf still installed"
+
+finish
