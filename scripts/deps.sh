@@ -10,7 +10,7 @@ R5_BUILD_PACKAGES=(
 R5_RUN_PACKAGES=(
   qt6-qpa-plugins qml6-module-qtquick qml6-module-qtqml-workerscript
   qml6-module-qtquick-window qml6-module-qtquick-layouts
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wqy-microhei
 )
 R5_TEST_PACKAGES=(
   qml6-module-qttest xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
