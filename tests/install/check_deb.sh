@@ -116,6 +116,10 @@ fi
 dpkg-query -W -f='${Status}' r5conf | grep -q "install ok installed" || fail "r5conf is not installed after apt-get"
 [ -f "$R5_INSTALLED_UDEV_RULE" ] || fail "the rule is not at $R5_INSTALLED_UDEV_RULE, where the program's message sends the user"
 
+desktop-file-validate "/usr/share/applications/$R5_APP_ID.desktop" || fail "desktop-file-validate rejects the installed entry"
+appstreamcli validate --no-net "/usr/share/metainfo/$R5_APP_ID.metainfo.xml" >/dev/null \
+    || fail "appstreamcli validate rejects the installed metainfo"
+
 version=$(env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen /usr/bin/r5conf --version 2>/dev/null)
 [ "$version" = "r5conf $R5_VERSION" ] || fail "r5conf --version says '$version'"
 

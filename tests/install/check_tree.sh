@@ -28,7 +28,7 @@ run_r5conf() {
         [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$wanted" ] && r5conf_cwd_seen=1
         if [ "$waited" -ge 600 ]; then
             kill "$pid"
-            echo "FAIL: r5conf still runs after 60 s" >&2
+            fail "r5conf still runs after 60 s"
             break
         fi
         sleep 0.1
