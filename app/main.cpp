@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QQuickItem>
 #include <QTimer>
 
@@ -66,6 +67,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName("r5conf");
     QApplication::setApplicationVersion(R5CONF_VERSION);
+    // Lets desktops match the window to its desktop entry and icon.
+    QGuiApplication::setDesktopFileName("io.github.r5conf.R5conf");
+    QApplication::setWindowIcon(QIcon::fromTheme("io.github.r5conf.R5conf"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Configures the R5 gaming mouse: report rate, DPI, lighting, buttons, macros, "
