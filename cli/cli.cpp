@@ -91,6 +91,7 @@ const QList<Command> &commands()
          "functions with their gun layers, the DPI table (encoded for the mouse's\n"
          "sensor), the current DPI stage, the DPI indicator colours, the lighting,\n"
          "the report rate and the scroll swap; then the desktop's pointer settings.\n"
+         "A setting the profile lacks is sent (and recorded) at its default.\n"
          "Then it reads back the button layer, the DPI table and the macros in use\n"
          "and names every difference (exit code 4).\n"},
     };
@@ -128,6 +129,7 @@ QString generalHelp()
         "Options:\n"
         "  --emulate        use an emulated R5 mouse and keyboard, not real devices\n"
         "  --trace FILE     write every HID report that crosses the interface to FILE\n"
+        "                   (also R5CONF_TRACE=FILE)\n"
         "  --modules DIR    the modules folder itself (the one holding setting/ and\n"
         "                   macro/); default: modules/ beside r5ctl when writable,\n"
         "                   else the per-user copy in ~/.local/share/r5conf/modules\n"

@@ -270,9 +270,11 @@ int Session::open()
     // The program's files are found as ./modules/... from here, as r5conf does.
     QDir::setCurrent(m_folder);
 
-    if (!m_options.trace.isEmpty()) {
+    // As r5conf: --trace FILE, else the environment's R5CONF_TRACE.
+    const QString traceFile = m_options.trace.isEmpty() ? qEnvironmentVariable("R5CONF_TRACE") : m_options.trace;
+    if (!traceFile.isEmpty()) {
         std::string reason;
-        if (!m_trace->writeTo(absolute(m_options.trace).toStdString(), &reason))
+        if (!m_trace->writeTo(absolute(traceFile).toStdString(), &reason))
             return fail(ExitFile, QString::fromStdString(reason));
     }
 
