@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <array>
 
 namespace r5ctl {
 
