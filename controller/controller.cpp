@@ -2,6 +2,7 @@
 
 #include "hid_thread.h"
 #include "macro_encoder.h"
+#include "mouse_values.h"
 #include "pointer_settings.h"
 #include "storage_files.h"
 #include "user_prompts.h"
@@ -19,7 +20,6 @@ constexpr int kKeyMatrixBytes = 512;
 constexpr int kStoredKeyboardKeys = 126; // the last 8 matrix bytes are sent but not kept
 constexpr int kButtons = 16;
 constexpr int kLayerBytes = 64;
-constexpr uchar kGunSwitchType = 0x08;
 constexpr int kKeyboardMacroSlots = 35;
 constexpr int kMouseMacroSlots = 12;
 
@@ -434,30 +434,13 @@ void Controller::ui_12H_SetKeyMatrix(const QVariantList &src64)
     for (int k = 0; k < kButtons; ++k)
         profile().setValue("keydefine_R5/" + QString::number(k), src64.mid(4 * k, 4));
 
-    std::array<QByteArray, 4> layers;
-    layers[0] = toBytes(src64, kLayerBytes);
-    bool anyGunSwitch = false;
-    for (int k = 0; k < kButtons; ++k)
-        anyGunSwitch = anyGunSwitch || uchar(layers[0][4 * k]) == kGunSwitchType;
-    if (!anyGunSwitch) {
-        m_link->hid_12H_SetKeyMatrix(raw(layers[0]), 1);
+    const QByteArray records = toBytes(src64, kLayerBytes);
+    if (!MouseValues::hasGunSwitch(records)) {
+        QByteArray layer = records;
+        m_link->hid_12H_SetKeyMatrix(raw(layer), 1);
         return;
     }
-
-    // A gun-switch button cycles through the gun layers: byte 3 of its record
-    // in each layer says which layer the next press selects.
-    layers[1] = layers[2] = layers[3] = layers[0];
-    for (int k = 0; k < kButtons; ++k) {
-        if (uchar(layers[0][4 * k]) != kGunSwitchType)
-            continue;
-        static const QMap<uchar, std::array<uchar, 4>> modes = {
-            {4, {1, 0, 0, 0}}, {5, {0, 2, 1, 0}}, {6, {0, 2, 3, 1}}};
-        const auto mode = modes.constFind(uchar(layers[0][4 * k + 3]));
-        if (mode == modes.constEnd())
-            continue;
-        for (size_t l = 0; l < 4; ++l)
-            layers[l][4 * k + 3] = char((*mode)[l]);
-    }
+    std::array<QByteArray, 4> layers = MouseValues::keyMatrixLayers(records);
     m_link->hid_12H_SetKeyMatrix(raw(layers[0]), 1);
     for (int n = 0; n < 3; ++n) {
         QByteArray &layer = layers[size_t(n) + 1];

@@ -157,20 +157,30 @@ unsigned char lightingOption1(int effect, int brightness, int speed)
     }
 }
 
-QByteArray keyMatrixLayer1(const QByteArray &records)
+bool hasGunSwitch(const QByteArray &records)
+{
+    for (int k = 0; k < kButtons && 4 * k < records.size(); ++k)
+        if (static_cast<unsigned char>(records[4 * k]) == kGunSwitchType)
+            return true;
+    return false;
+}
+
+std::array<QByteArray, 4> keyMatrixLayers(const QByteArray &records)
 {
     QByteArray layer = records.left(4 * kButtons);
     layer.append(QByteArray(4 * kButtons - layer.size(), '\0'));
+    std::array<QByteArray, 4> layers{layer, layer, layer, layer};
+    static const std::array<std::array<char, 4>, 3> next = {{{1, 0, 0, 0}, {0, 2, 1, 0}, {0, 2, 3, 1}}};
     for (int k = 0; k < kButtons; ++k) {
-        if (static_cast<unsigned char>(layer[4 * k]) != kGunSwitchType)
-            continue;
         const unsigned char mode = static_cast<unsigned char>(layer[4 * k + 3]);
-        if (mode == 4)
-            layer[4 * k + 3] = 1;
-        else if (mode == 5 || mode == 6)
-            layer[4 * k + 3] = 0;
+        if (static_cast<unsigned char>(layer[4 * k]) != kGunSwitchType || mode < 4 || mode > 6)
+            continue;
+        for (size_t l = 0; l < layers.size(); ++l)
+            layers[l][4 * k + 3] = next[mode - 4][l];
     }
-    return layer;
+    return layers;
 }
+
+QByteArray keyMatrixLayer1(const QByteArray &records) { return keyMatrixLayers(records)[0]; }
 
 } // namespace MouseValues

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <array>
 #include <QList>
 #include <QString>
 
@@ -69,9 +70,14 @@ unsigned char lightingOption1(int effect, int brightness, int speed);
 inline constexpr int kButtons = 16;
 inline constexpr unsigned char kGunSwitchType = 0x08;
 inline constexpr unsigned char kMacroType = 0x09;
-// Layer 1 as the key-matrix operation sends it for 64 record bytes: byte 3
-// of a gun-switch button (its mode) becomes 1 for mode 4 and 0 for modes 5
-// and 6; the gun layers 2 to 4 exist only on the device side.
+bool hasGunSwitch(const QByteArray &records);
+// The four layers 64 record bytes become. A gun-switch button cycles through
+// the gun layers: byte 3 of its record in each layer says which layer its
+// next press selects (mode 4: 1, 0, 0, 0; mode 5: 0, 2, 1, 0; mode 6: 0, 2,
+// 3, 1); other modes stay as they are. The caller puts each gun's record
+// into the first four bytes of layers 2 to 4.
+std::array<QByteArray, 4> keyMatrixLayers(const QByteArray &records);
+// Layer 1 of keyMatrixLayers(): what the device reports back.
 QByteArray keyMatrixLayer1(const QByteArray &records);
 
 } // namespace MouseValues
