@@ -166,8 +166,9 @@ bool DeviceLink::finish(bool ok)
 void DeviceLink::ackWait()
 {
     // Ends early once the monitor has seen the device's ready report; without
-    // it the device is given two polls.
-    m_ready.store(0);
+    // it the device is given two polls. The flag was cleared before the
+    // report this wait acknowledges went out: a device that answers at once
+    // must not have its ready report wiped by the wait.
     for (int poll = 0; poll < kAckPolls; ++poll) {
         QThread::msleep(kAckPollMs);
         if (m_ready.load())
@@ -183,6 +184,7 @@ bool DeviceLink::writeTransfer(int n, bool ackWaitWanted)
         Scramble::encrypt(m_outgoing + 1, m_secrecyCode);
 
     hid::Device *handle = openCommandInterface(m_currentDevice);
+    m_ready.store(0);
     if (!handle || handle->sendFeatureReport(m_outgoing, kReportSize) < 0)
         return finish(false);
     if (ackWaitWanted)
@@ -198,6 +200,8 @@ bool DeviceLink::writeTransfer(int n, bool ackWaitWanted)
             report[0] = 0x00;
             std::memcpy(report.data() + 1, m_payload + offset, size_t(chunk));
             handle = openCommandInterface(m_currentDevice);
+            if (offset + chunk >= n)
+                m_ready.store(0);
             if (!handle || handle->write(report.data(), report.size()) < 0)
                 return finish(false);
             QThread::msleep(kPayloadPauseMs);
