@@ -2,12 +2,14 @@
 
 #include "emulated_device.h"
 #include "hid_thread.h"
+#include "key_names.h"
 #include "myqquickview.h"
 #include "scramble.h"
 #include "storage_files.h"
 #include "ui_controler.h"
 #include "wire_trace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QQmlContext>
@@ -203,3 +205,28 @@ QVariant PageBench::profileValue(const QString &key) const
 {
     return m_view->controller().profiles().current()->value(key);
 }
+
+// -- Button and macro pages --
+
+QVariantList PageBench::keyNames() const
+{
+    QVariantList out;
+    for (const KeyNames::Entry &e : KeyNames::entries())
+        out << QVariant(QVariantList{e.name, int(e.code)});
+    return out;
+}
+
+// -- end of button and macro pages --
+
+// -- Sensor, lighting and recoil pages --
+
+QString PageBench::screenshotDir() const
+{
+    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../screenshots");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool PageBench::pathExists(const QString &absolutePath) const { return QFileInfo(absolutePath).size() > 0; }
+
+// -- end of sensor, lighting and recoil pages --

@@ -66,6 +66,17 @@ public:
     Q_INVOKABLE QVariantList warnings() const { return m_warnings; }
     Q_INVOKABLE int confirmations() const { return m_confirmations; }
 
+    // -- Button and macro pages --
+    // The program's key-name table in its order: [[name, code], ...].
+    Q_INVOKABLE QVariantList keyNames() const;
+    // -- end of button and macro pages --
+
+    // -- Sensor, lighting and recoil pages --
+    // Where page screenshots go: <build>/screenshots, beside the scene's own.
+    Q_INVOKABLE QString screenshotDir() const;
+    Q_INVOKABLE bool pathExists(const QString &absolutePath) const;
+    // -- end of sensor, lighting and recoil pages --
+
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine);
 

@@ -1,10 +1,11 @@
 import QtQuick
 import "../common"
 
-// Button assignment page (function menu entry 0).
-// Placeholder: it already takes part in the frame's life cycle (start,
-// profile changes, translation, key events, global reset and save) so the
-// frame works on its own; the page's controls come later.
+// Button assignment page (function menu entry 0): one function per mouse
+// button, chosen through a first-level menu (keyboard, mouse, media,
+// combination, macro, fire key, gun key) and its second-level choices. The
+// records are kept in the model and reach the device only on apply; macros
+// are sent to their slot as soon as they are placed.
 Item {
     id: page_Keydefine
     width: 759
@@ -13,41 +14,874 @@ Item {
     // Emitted whenever the page has (re)read its values from the program.
     signal initialised()
 
+    readonly property alias model: keyModel
+    readonly property var builtInLayout: ["KEY １", "KEY ２", "KEY ３", "KEY ４", "KEY ５", "KEY ６", "KEY ７", "KEY ８", "KEY ９"]
+    property var layoutStrings: []
+    // Chooser: the listed names and the button id behind each.
+    property var chooserNames: []
+    property var chooserIds: []
+    property int chooserIndex: -1
+    property int selectedId: -1
+    property var macroNames: []
+
+    // What the menus show for the selected button.
+    property int menuIndex: -1
+    property int keyboardKey: 0
+    property int mouseEntry: -1
+    property int mediaEntry: -1
+    property int modifierEntry: 0
+    property int comboKey2: 0
+    property int comboKey3: 0
+    property int macroEntry: -1
+    property int playMode: 0
+    property int macroCount: 1
+    property int fireSource: 0
+    property int fireSpeed: keyModel.fireSpeedDefault
+    property int fireCount: keyModel.fireCountDefault
+    property int gunEntry: -1
+    readonly property var selectedRecord: selectedId >= 0 ? keyModel.records[selectedId] : [0, 0, 0, 0]
+
+    Model_KeyDefine_R5 {
+        id: keyModel
+    }
+
+    // ---- Life cycle ---------------------------------------------------------
+
     // Start, and again after every profile switch, load or reset.
     function initUI() {
+        keyModel.setDefaults(ui_View.loadDefaultProfile(0))
+        rebuildChooser()
+        refreshMacroNames()
+        var records = []
+        for (var k = 0; k < keyModel.buttonCount; ++k) {
+            var stored = ui_View.getKeydefine(k)
+            // A profile that never stored this button shows its default,
+            // so applying it can't leave the button without a function.
+            records.push(stored && stored.length >= 4 ? keyModel.recordsFrom(stored)[0] : keyModel.defaultOf(k))
+        }
+        keyModel.setAll(records)
+        showSelected()
         page_Keydefine.initialised()
     }
 
+    // Global reset: every button gets its default; nothing is sent until apply.
     function reset() {
+        var records = []
+        for (var k = 0; k < keyModel.buttonCount; ++k)
+            records.push(keyModel.defaultOf(k))
+        keyModel.setAll(records)
+        recountSlots()
+        showSelected()
     }
 
-    // The recoil page calls this after a gun record changed.
+    // The page's own reset: the selected button gets its default.
+    function resetSelected() {
+        if (selectedId < 0)
+            return
+        var def = keyModel.defaultOf(selectedId)
+        if (!keyModel.same(def, keyModel.recordOf(selectedId)) && !mayChangeSelected()) {
+            showSelected()
+            return
+        }
+        root.setProtectUI(800)
+        releaseMacro()
+        keyModel.setRecord(selectedId, def)
+        showSelected()
+    }
+
+    // Sends the 16 records under the busy lock. The recoil page calls this
+    // after a gun record changed.
     function apply() {
+        root.setProtectUI(800)
+        sendRecords()
+    }
+
+    function sendRecords() {
+        ui_View.ui_12H_SetKeyMatrix(keyModel.flat())
     }
 
     // New product layout strings (after a language change).
-    function translate(layoutStrings) {
+    function translate(strings) {
+        layoutStrings = strings ? strings : []
+        rebuildChooser()
     }
 
-    // A key event from the program ("detectKeyboard").
+    // Key capture runs through the capture fields, which listen to the root's
+    // key signal themselves.
     function keyEvent(isDown, code) {
+    }
+
+    // ---- Chooser ------------------------------------------------------------
+
+    // Lists the buttons whose layout string is not empty; the n-th entry edits
+    // the button at the position of the n-th such string. Without any layout
+    // string the built-in names stand in.
+    function rebuildChooser() {
+        var names = [], ids = []
+        for (var i = 0; i < keyModel.buttonCount && i < layoutStrings.length; ++i) {
+            var s = layoutStrings[i] === undefined || layoutStrings[i] === null ? "" : String(layoutStrings[i])
+            if (s !== "") {
+                names.push(s)
+                ids.push(i)
+            }
+        }
+        if (names.length === 0) {
+            names = builtInLayout.slice()
+            for (var b = 0; b < names.length; ++b)
+                ids.push(b)
+        }
+        var keep = ids.indexOf(selectedId)
+        chooserNames = names
+        chooserIds = ids
+        // The chooser opens on its fourth entry; later rebuilds keep the button.
+        chooserIndex = keep >= 0 ? keep : Math.min(3, ids.length - 1)
+        selectedId = chooserIndex >= 0 ? ids[chooserIndex] : -1
+        chooser.currentIndex = chooserIndex
+    }
+
+    function selectButton(index) {
+        if (index < 0 || index >= chooserIds.length)
+            return
+        chooserIndex = index
+        selectedId = chooserIds[index]
+        showSelected()
+    }
+
+    function refreshMacroNames() {
+        var files = ui_View.getMacroIniNames()
+        var names = []
+        for (var i = 0; files && i < files.length; ++i)
+            names.push(String(files[i]).slice(0, -4))
+        macroNames = names
+    }
+
+    // ---- Showing a record ---------------------------------------------------
+
+    function clearSecondLevel() {
+        keyboardKey = 0
+        mouseEntry = -1
+        mediaEntry = -1
+        modifierEntry = 0
+        comboKey2 = 0
+        comboKey3 = 0
+        macroEntry = -1
+        playMode = 0
+        macroCount = 1
+        fireSource = 0
+        fireSpeed = keyModel.fireSpeedDefault
+        fireCount = keyModel.fireCountDefault
+        gunEntry = -1
+    }
+
+    // Selects the menus that produce the selected button's record.
+    function showSelected() {
+        clearSecondLevel()
+        menuIndex = -1
+        if (selectedId >= 0) {
+            var d = keyModel.decode(keyModel.recordOf(selectedId))
+            menuIndex = d.menu
+            switch (d.menu) {
+            case keyModel.menuKeyboard:
+                keyboardKey = d.key
+                break
+            case keyModel.menuMouse:
+                mouseEntry = d.entry
+                break
+            case keyModel.menuMedia:
+                mediaEntry = d.entry
+                break
+            case keyModel.menuCombo:
+                modifierEntry = root.keyCodeString.modifierEntry(d.modifier)
+                comboKey2 = d.key2
+                comboKey3 = d.key3
+                break
+            case keyModel.menuMacro:
+                playMode = d.mode
+                for (var i = 0; i < macroNames.length; ++i) {
+                    var config = ui_View.loadMacroIniConfig(macroNames[i])
+                    if (config && config.length >= 2 && Number(config[0]) === d.slot) {
+                        macroEntry = i
+                        macroCount = Number(config[1])
+                        break
+                    }
+                }
+                break
+            case keyModel.menuFire:
+                fireSource = d.source
+                fireSpeed = d.speed
+                fireCount = d.count
+                break
+            case keyModel.menuGun:
+                gunEntry = d.entry
+                break
+            }
+        }
+        refreshControls()
+    }
+
+    // Controls that change their own value on input lose their bindings, so
+    // they are set here after every change.
+    function refreshControls() {
+        chooser.currentIndex = chooserIndex
+        keyField.keyCode = keyboardKey
+        keyField.capturing = false
+        modifierList.currentIndex = modifierEntry
+        comboKey2Field.keyCode = comboKey2
+        comboKey3Field.keyCode = comboKey3
+        comboKey2Field.capturing = false
+        comboKey3Field.capturing = false
+        countField.value = macroCount
+        var sourceEntry = keyModel.fireSources.indexOf(fireSource)
+        fireSourceList.currentIndex = sourceEntry
+        fireKeyField.keyCode = sourceEntry < 0 ? fireSource : 0
+        fireKeyField.capturing = false
+        fireSpeedSlider.index = fireSpeed
+        fireCountField.value = fireCount
+    }
+
+    // ---- Changing the record ------------------------------------------------
+
+    // The last listed button with the left-click function keeps it unless the
+    // user confirms.
+    function mayChangeSelected() {
+        if (!keyModel.isLeftButton(keyModel.recordOf(selectedId)))
+            return true
+        for (var i = 0; i < chooserIds.length; ++i) {
+            var id = chooserIds[i]
+            if (id !== selectedId && keyModel.isLeftButton(keyModel.recordOf(id)))
+                return true
+        }
+        return ui_View.getMsgAns_FoolProofing()
+    }
+
+    // A button that held a macro gives its slot back.
+    function releaseMacro() {
+        if (keyModel.recordOf(selectedId)[0] !== keyModel.typeMacro)
+            return
+        keyModel.setRecord(selectedId, [0, 0, 0, 0])
+        recountSlots()
+    }
+
+    // A macro file whose slot no button uses any more is unbound.
+    function recountSlots() {
+        var used = keyModel.usedSlots()
+        var files = ui_View.getMacroIniNames()
+        for (var i = 0; files && i < files.length; ++i) {
+            var name = String(files[i]).slice(0, -4)
+            var config = ui_View.loadMacroIniConfig(name)
+            if (!config || config.length < 2)
+                continue
+            var slot = Number(config[0])
+            if (slot >= 0 && !used[slot])
+                ui_View.setMacroIniConfig(name, [-1, 1])
+        }
+    }
+
+    function setSelectedRecord(record) {
+        if (selectedId < 0)
+            return
+        var held = keyModel.recordOf(selectedId)
+        keyModel.setRecord(selectedId, record)
+        if (held[0] === keyModel.typeMacro && !keyModel.same(held, keyModel.recordOf(selectedId)))
+            recountSlots()
+    }
+
+    function chooseMenu(menu) {
+        if (selectedId < 0 || menu < 0 || menu > keyModel.menuGun || menu === menuIndex)
+            return
+        if (!mayChangeSelected()) {
+            showSelected()
+            return
+        }
+        clearSecondLevel()
+        menuIndex = menu
+        releaseMacro()
+        refreshControls()
+    }
+
+    function chooseMouse(entry) {
+        if (selectedId < 0 || entry < 0 || entry >= keyModel.mouseRecords.length)
+            return
+        var record = keyModel.mouseRecords[entry]
+        if (!keyModel.same(record, keyModel.recordOf(selectedId)) && !mayChangeSelected()) {
+            showSelected()
+            return
+        }
+        mouseEntry = entry
+        setSelectedRecord(record)
+    }
+
+    function setKeyboardKey(code) {
+        keyboardKey = Number(code) & 0xFF
+        setSelectedRecord([keyModel.typeKey, 0, keyboardKey, 0])
+        refreshControls()
+    }
+
+    function chooseMedia(entry) {
+        if (entry < 0 || entry >= keyModel.mediaUsages.length)
+            return
+        mediaEntry = entry
+        setSelectedRecord(keyModel.mediaRecord(entry))
+    }
+
+    function setCombo(modifier, key2, key3) {
+        modifierEntry = modifier
+        comboKey2 = Number(key2) & 0xFF
+        comboKey3 = Number(key3) & 0xFF
+        setSelectedRecord(keyModel.comboRecord(root.keyCodeString.modifierBits(modifierEntry), comboKey2, comboKey3))
+        refreshControls()
+    }
+
+    function chooseGun(entry) {
+        if (entry < 0 || entry >= keyModel.gunStrings.length)
+            return
+        gunEntry = entry
+        setSelectedRecord(keyModel.gunRecord(entry))
+    }
+
+    // Fire key: a record is written once a source is known; speed and count
+    // changes before that only set the fields.
+    function setFire(source, speed, count) {
+        fireSource = Number(source) & 0xFF
+        fireSpeed = Math.max(0, Math.min(7, speed))
+        fireCount = Math.max(0, Math.min(255, count))
+        if (fireSource !== 0)
+            setSelectedRecord(keyModel.fireRecord(fireSource, fireSpeed, fireCount))
+        refreshControls()
+    }
+
+    function chooseMacro(entry) {
+        if (entry < 0 || entry >= macroNames.length)
+            return
+        macroEntry = entry
+        placeMacro()
+    }
+
+    function setPlayMode(mode) {
+        playMode = mode
+        placeMacro()
+    }
+
+    function setMacroCount(count) {
+        macroCount = Math.max(0, Math.min(65535, count))
+        placeMacro()
+    }
+
+    // Puts the chosen macro into a slot of the mouse (the one it already has,
+    // else the lowest free one) and sends it there.
+    function placeMacro() {
+        if (selectedId < 0 || macroEntry < 0) {
+            refreshControls()
+            return
+        }
+        var name = macroNames[macroEntry]
+        // The slot this button held is given back first, so that no two macro
+        // files claim the same slot.
+        releaseMacro()
+        keyModel.setRecord(selectedId, [0, 0, 0, 0])
+        var config = ui_View.loadMacroIniConfig(name)
+        if (!config || config.length < 2) {
+            macroEntry = -1
+            refreshControls()
+            return
+        }
+        var slot = Number(config[0])
+        if (!(slot >= 0 && slot < keyModel.macroSlots))
+            slot = keyModel.lowestFreeSlot()
+        if (slot < 0) {
+            // All twelve slots are taken: the button stays without a function.
+            macroEntry = -1
+            refreshControls()
+            return
+        }
+        ui_View.setMacroIniConfig(name, [slot, macroCount])
+        ui_View.ui_13H_SetMacroKey(slot + 1, name)
+        keyModel.setRecord(selectedId, keyModel.macroRecord(playMode, slot))
+        refreshControls()
+    }
+
+    // ---- Texts --------------------------------------------------------------
+
+    function label(pair) {
+        return root.strOr(pair[0], pair[1])
+    }
+
+    function labels(pairs) {
+        var out = []
+        for (var i = 0; i < pairs.length; ++i)
+            out.push(label(pairs[i]))
+        return out
+    }
+
+    function mediaNames() {
+        var out = []
+        for (var i = 0; i < keyModel.mediaUsages.length; ++i)
+            out.push(root.str(keyModel.mediaFirstString + i))
+        return out
+    }
+
+    function keyText(code) {
+        var name = root.keyCodeString.nameOf(code)
+        return name !== "" ? name : "0x" + (code < 16 ? "0" : "") + code.toString(16).toUpperCase()
+    }
+
+    // One line on what the selected button does.
+    function summary(record, menu) {
+        var r = record
+        var parts = []
+        switch (menu) {
+        case keyModel.menuKeyboard:
+            parts = [keyText(r[2])]
+            break
+        case keyModel.menuMouse:
+            parts = [mouseEntry >= 0 ? label(keyModel.mouseStrings[mouseEntry]) : ""]
+            break
+        case keyModel.menuMedia:
+            parts = [mediaEntry >= 0 ? root.str(keyModel.mediaFirstString + mediaEntry) : ""]
+            break
+        case keyModel.menuCombo:
+            if (r[0] !== keyModel.typeKey || (r[1] === 0 && r[2] === 0 && r[3] === 0))
+                return "×"
+            var keys = []
+            if (r[1] !== 0)
+                keys.push(root.keyCodeString.nameOf(0xE0 + root.keyCodeString.logByte(r[1]) - 1))
+            if (r[2] !== 0)
+                keys.push(keyText(r[2]))
+            if (r[3] !== 0)
+                keys.push(keyText(r[3]))
+            parts = [keys.join(" + ")]
+            break
+        case keyModel.menuMacro:
+            parts = [r[0] === keyModel.typeMacro ? (macroEntry >= 0 ? macroNames[macroEntry] : "#" + r[2]) : ""]
+            break
+        case keyModel.menuFire:
+            if (r[0] !== keyModel.typeFire)
+                return label(keyModel.menuStrings[menu])
+            var e = keyModel.fireSources.indexOf(r[1])
+            parts = [e >= 0 ? label(keyModel.mouseStrings[e]) : keyText(r[1])]
+            break
+        case keyModel.menuGun:
+            parts = [gunEntry >= 0 ? label(keyModel.gunStrings[gunEntry]) : ""]
+            break
+        default:
+            if (r[0] === keyModel.typeLight)
+                return root.str(111)
+            if (r[0] === 0 && r[1] === 0 && r[2] === 0 && r[3] === 0)
+                return "×"
+            var hex = []
+            for (var i = 0; i < 4; ++i)
+                hex.push((r[i] < 16 ? "0" : "") + r[i].toString(16).toUpperCase())
+            return hex.join(" ")
+        }
+        var head = label(keyModel.menuStrings[menu])
+        return parts[0] !== "" ? head + "  ›  " + parts[0] : head
+    }
+
+    onVisibleChanged: {
+        // The macro page may have added, renamed or removed macros meanwhile.
+        if (visible) {
+            refreshMacroNames()
+            showSelected()
+        }
     }
 
     Connections {
         target: root.menuDown
         function onBtnTotalResetClicked() { page_Keydefine.reset() }
-        function onBtnTotalApplyClicked() { page_Keydefine.apply() }
+        // The bottom bar holds its own, longer busy lock.
+        function onBtnTotalApplyClicked() { page_Keydefine.sendRecords() }
     }
 
+    // ---- Pieces -------------------------------------------------------------
+
+    component Caption: Text {
+        color: root.globalSetting_enabledColor
+        font.family: root.globalSetting_fontFamily
+        font.pixelSize: root.globalSetting_size
+        font.bold: true
+        font.letterSpacing: 1
+        elide: Text.ElideRight
+    }
+
+    // A framed list of texts, one of them selected; every row exists, so the
+    // rows can be found by name.
+    component ChoiceList: Item {
+        id: choice
+        property var texts: []
+        property int currentIndex: -1
+        property string rowName: "choice"
+        property int rowHeight: 22
+        signal chosen(int index)
+
+        clip: true
+        opacity: enabled ? 1.0 : 0.4
+
+        function ensureVisible(index) {
+            if (index < 0)
+                return
+            var top = index * rowHeight
+            if (top < flick.contentY)
+                flick.contentY = top
+            else if (top + rowHeight > flick.contentY + flick.height)
+                flick.contentY = top + rowHeight - flick.height
+        }
+        onCurrentIndexChanged: ensureVisible(currentIndex)
+
+        BorderImage {
+            anchors.fill: parent
+            border { left: 10; right: 10; top: 10; bottom: 10 }
+            source: root.img("common/dropdownList.png")
+        }
+        Flickable {
+            id: flick
+            x: 5
+            y: 5
+            width: parent.width - 10 - (scrollBar.visible ? 8 : 0)
+            height: parent.height - 10
+            contentHeight: rows.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            // Rows placed by hand rather than by a positioner, so that they
+            // stand in place as soon as the list is shown.
+            Item {
+                id: rows
+                width: flick.width
+                height: choice.texts.length * choice.rowHeight
+                Repeater {
+                    model: choice.texts
+                    FileListButton {
+                        objectName: choice.rowName + index
+                        y: index * choice.rowHeight
+                        width: rows.width
+                        height: choice.rowHeight
+                        name: modelData
+                        selected: index === choice.currentIndex
+                        onClicked: {
+                            ui_View.playMedia_Index(4)
+                            choice.chosen(index)
+                        }
+                    }
+                }
+            }
+        }
+        Rectangle {
+            id: scrollBar
+            visible: flick.contentHeight > flick.height
+            x: choice.width - 9
+            y: 5 + flick.visibleArea.yPosition * flick.height
+            width: 3
+            height: Math.max(12, flick.visibleArea.heightRatio * flick.height)
+            radius: 1.5
+            color: root.globalSetting_color
+            opacity: 0.6
+        }
+    }
+
+    // ---- Layout -------------------------------------------------------------
+
     Image {
-        x: 36; y: 14
+        x: 30; y: 18
         source: root.img("model_ms/model_R5_KeyDefine.png")
     }
 
     BorderImage {
-        x: 330; y: 18
-        width: 400; height: 352
+        id: panel
+        x: 306; y: 14
+        width: 428; height: 368
         border { left: 14; right: 14; top: 14; bottom: 14 }
         source: root.img("list_center/panel.png")
+    }
+
+    DropdownList {
+        id: chooser
+        objectName: "kdChooser"
+        x: 322; y: 28
+        width: 150
+        maxVisible: 9
+        textX: page_Keydefine.chooserNames
+        onItemClicked: function (index) { page_Keydefine.selectButton(index) }
+    }
+
+    Text {
+        objectName: "kdSummary"
+        x: 484; y: 28
+        width: 234; height: 28
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignRight
+        elide: Text.ElideRight
+        text: page_Keydefine.selectedId >= 0 ? page_Keydefine.summary(page_Keydefine.selectedRecord, page_Keydefine.menuIndex) : ""
+        color: root.globalSetting_color
+        font.family: root.globalSetting_fontFamily
+        font.pixelSize: root.globalSetting_size
+        font.bold: true
+    }
+
+    Rectangle {
+        x: 322; y: 66
+        width: 396; height: 1
+        color: root.globalSetting_color
+        opacity: 0.25
+    }
+
+    // First level.
+    Column {
+        x: 322; y: 78
+        spacing: 6
+        Repeater {
+            model: keyModel.menuStrings.length
+            Button_2state {
+                objectName: "kdMenu" + index
+                width: 120
+                height: 30
+                text: page_Keydefine.label(keyModel.menuStrings[index])
+                checked: page_Keydefine.menuIndex === index
+                enabled: page_Keydefine.selectedId >= 0
+                onClicked: page_Keydefine.chooseMenu(index)
+            }
+        }
+    }
+
+    Rectangle {
+        x: 450; y: 78
+        width: 1; height: 246
+        color: root.globalSetting_color
+        opacity: 0.25
+    }
+
+    // Second level: one block per first-level entry.
+    Item {
+        id: secondLevel
+        x: 458; y: 78
+        width: 260; height: 246
+
+        Item {
+            objectName: "kdKeyboardBlock"
+            anchors.fill: parent
+            visible: page_Keydefine.menuIndex === keyModel.menuKeyboard
+            Caption { text: root.str(74) }
+            KeyInput {
+                id: keyField
+                objectName: "kdKeyInput"
+                y: 22
+                width: parent.width
+                onKeyCaptured: function (code, name) { page_Keydefine.setKeyboardKey(code) }
+            }
+        }
+
+        ChoiceList {
+            objectName: "kdMouseList"
+            width: parent.width
+            height: keyModel.mouseRecords.length * rowHeight + 10
+            visible: page_Keydefine.menuIndex === keyModel.menuMouse
+            rowName: "kdMouseEntry"
+            texts: page_Keydefine.labels(keyModel.mouseStrings)
+            currentIndex: page_Keydefine.mouseEntry
+            onChosen: function (index) { page_Keydefine.chooseMouse(index) }
+        }
+
+        ChoiceList {
+            objectName: "kdMediaList"
+            anchors.fill: parent
+            visible: page_Keydefine.menuIndex === keyModel.menuMedia
+            rowName: "kdMediaEntry"
+            texts: page_Keydefine.mediaNames()
+            currentIndex: page_Keydefine.mediaEntry
+            onChosen: function (index) { page_Keydefine.chooseMedia(index) }
+        }
+
+        Item {
+            objectName: "kdComboBlock"
+            anchors.fill: parent
+            visible: page_Keydefine.menuIndex === keyModel.menuCombo
+            DropdownList {
+                id: modifierList
+                objectName: "kdModifier"
+                width: parent.width
+                maxVisible: 9
+                textX: root.keyCodeString.modifierMenuTexts
+                onItemClicked: function (index) {
+                    page_Keydefine.setCombo(index, page_Keydefine.comboKey2, page_Keydefine.comboKey3)
+                }
+            }
+            Caption { y: 44; text: root.str(74) }
+            KeyInput_2 {
+                id: comboKey2Field
+                objectName: "kdComboKey2"
+                y: 66
+                width: 118
+                onKeyCaptured: function (code, name) { page_Keydefine.setCombo(page_Keydefine.modifierEntry, code, page_Keydefine.comboKey3) }
+                onCleared: page_Keydefine.setCombo(page_Keydefine.modifierEntry, 0, page_Keydefine.comboKey3)
+            }
+            Text {
+                x: 118; y: 66
+                width: 24; height: 28
+                text: "+"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                color: root.globalSetting_enabledColor
+                font.pixelSize: root.globalSetting_size + 4
+                font.bold: true
+            }
+            KeyInput_2 {
+                id: comboKey3Field
+                objectName: "kdComboKey3"
+                x: 142; y: 66
+                width: 118
+                onKeyCaptured: function (code, name) { page_Keydefine.setCombo(page_Keydefine.modifierEntry, page_Keydefine.comboKey2, code) }
+                onCleared: page_Keydefine.setCombo(page_Keydefine.modifierEntry, page_Keydefine.comboKey2, 0)
+            }
+        }
+
+        Item {
+            objectName: "kdMacroBlock"
+            anchors.fill: parent
+            visible: page_Keydefine.menuIndex === keyModel.menuMacro
+            ChoiceList {
+                objectName: "kdMacroList"
+                width: parent.width
+                height: 5 * rowHeight + 10
+                rowName: "kdMacroEntry"
+                texts: page_Keydefine.macroNames
+                currentIndex: page_Keydefine.macroEntry
+                onChosen: function (index) { page_Keydefine.chooseMacro(index) }
+                Caption {
+                    anchors.centerIn: parent
+                    visible: page_Keydefine.macroNames.length === 0
+                    text: "—"
+                    color: root.globalSetting_disabledColor
+                }
+            }
+            // The mouse's twelve macro slots, lit while a button uses them.
+            Item {
+                objectName: "kdSlotMarks"
+                y: 126
+                Repeater {
+                    model: keyModel.macroSlots
+                    Rectangle {
+                        x: index * (width + 4)
+                        width: (260 - 11 * 4) / 12
+                        height: 5
+                        radius: 1
+                        color: root.globalSetting_color
+                        opacity: keyModel.usedSlots()[index] ? 0.9 : 0.18
+                    }
+                }
+            }
+            RadioButton {
+                objectName: "kdPlayMode0"
+                y: 146
+                index: 0
+                text: root.str(96)
+                checked: page_Keydefine.playMode === 0
+                onSelected: function (i) { page_Keydefine.setPlayMode(i) }
+            }
+            ValueInput {
+                id: countField
+                objectName: "kdMacroCount"
+                x: 140; y: 142
+                width: 70
+                minimum: 0
+                maximum: 65535
+                value: 1
+                onValueEdited: function (v) { page_Keydefine.setMacroCount(v) }
+            }
+            Caption {
+                x: 216; y: 142
+                width: 44; height: 26
+                verticalAlignment: Text.AlignVCenter
+                text: root.str(97)
+            }
+            RadioButton {
+                objectName: "kdPlayMode1"
+                y: 182
+                index: 1
+                text: root.str(98)
+                checked: page_Keydefine.playMode === 1
+                onSelected: function (i) { page_Keydefine.setPlayMode(i) }
+            }
+            RadioButton {
+                objectName: "kdPlayMode2"
+                y: 214
+                index: 2
+                text: root.str(99)
+                checked: page_Keydefine.playMode === 2
+                onSelected: function (i) { page_Keydefine.setPlayMode(i) }
+            }
+        }
+
+        Item {
+            objectName: "kdFireBlock"
+            anchors.fill: parent
+            visible: page_Keydefine.menuIndex === keyModel.menuFire
+            Caption { text: root.str(47) + " / " + root.str(74) }
+            DropdownList {
+                id: fireSourceList
+                objectName: "kdFireSource"
+                y: 22
+                width: 120
+                currentIndex: -1
+                textX: page_Keydefine.labels(keyModel.mouseStrings.slice(0, 5))
+                onItemClicked: function (index) {
+                    page_Keydefine.setFire(keyModel.fireSources[index], page_Keydefine.fireSpeed, page_Keydefine.fireCount)
+                }
+            }
+            KeyInput {
+                id: fireKeyField
+                objectName: "kdFireKey"
+                x: 128; y: 22
+                width: 132
+                onKeyCaptured: function (code, name) {
+                    page_Keydefine.setFire(code, page_Keydefine.fireSpeed, page_Keydefine.fireCount)
+                }
+            }
+            Caption { y: 68; text: root.str(3) }
+            Slider {
+                id: fireSpeedSlider
+                objectName: "kdFireSpeed"
+                y: 90
+                width: parent.width
+                positions: 8
+                index: keyModel.fireSpeedDefault
+                onMoved: function (i) { page_Keydefine.setFire(page_Keydefine.fireSource, i, page_Keydefine.fireCount) }
+            }
+            Caption { y: 136; text: root.str(97) }
+            ValueInput {
+                id: fireCountField
+                objectName: "kdFireCount"
+                y: 158
+                minimum: 0
+                maximum: 255
+                value: keyModel.fireCountDefault
+                onValueEdited: function (v) { page_Keydefine.setFire(page_Keydefine.fireSource, page_Keydefine.fireSpeed, v) }
+            }
+        }
+
+        ChoiceList {
+            objectName: "kdGunList"
+            width: parent.width
+            height: keyModel.gunStrings.length * rowHeight + 10
+            visible: page_Keydefine.menuIndex === keyModel.menuGun
+            rowName: "kdGunEntry"
+            texts: page_Keydefine.labels(keyModel.gunStrings)
+            currentIndex: page_Keydefine.gunEntry
+            onChosen: function (index) { page_Keydefine.chooseGun(index) }
+        }
+    }
+
+    Button_2state {
+        objectName: "kdReset"
+        x: 486; y: 338
+        width: 110
+        text: root.str(77)
+        enabled: page_Keydefine.selectedId >= 0
+        onClicked: page_Keydefine.resetSelected()
+    }
+
+    Button_2state {
+        objectName: "kdApply"
+        x: 608; y: 338
+        width: 110
+        text: root.str(107)
+        onClicked: page_Keydefine.apply()
     }
 }

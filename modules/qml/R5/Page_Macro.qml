@@ -1,10 +1,9 @@
 import QtQuick
 import "../common"
 
-// Macro page (function menu entry 1).
-// Placeholder: it already takes part in the frame's life cycle (start,
-// profile changes, translation, key events, global reset and save) so the
-// frame works on its own; the page's controls come later.
+// Macro page (function menu entry 1): the macro library on the left, the open
+// macro's steps on the right. Steps are recorded from the key events the
+// frame passes on, or inserted one by one; every change is saved at once.
 Item {
     id: page_Macro
     width: 759
@@ -13,11 +12,30 @@ Item {
     // Emitted whenever the page has (re)read its values from the program.
     signal initialised()
 
+    property var names: []
+    property string currentName: ""
+    property int selectedRow: -1
+    property bool recording: false
+    // One step kept for pasting: {value, tag}; a cut step is pasted once.
+    property var clipboard: null
+    property bool clipboardFromCut: false
+    readonly property bool editable: currentName !== "" && !recording
+    readonly property alias steps: stepModel
+
+    ListModel {
+        id: stepModel
+    }
+
+    // ---- Life cycle ---------------------------------------------------------
+
     // Start, and again after every profile switch, load or reset.
     function initUI() {
+        stopRecording()
+        refreshNames()
         page_Macro.initialised()
     }
 
+    // Macros belong to no profile: the bottom bar's reset and save leave them.
     function reset() {
     }
 
@@ -28,27 +46,518 @@ Item {
     function translate(layoutStrings) {
     }
 
-    // A key event from the program ("detectKeyboard").
+    // A key event from the program ("detectKeyboard"): recorded while
+    // recording, when the key has a name.
     function keyEvent(isDown, code) {
+        if (!recording)
+            return
+        var name = root.keyCodeString.nameOf(code)
+        if (name === "")
+            return
+        var kc = root.keyCodeString
+        stepModel.append({value: name, tag: isDown ? kc.pressTag : kc.releaseTag})
+        stepList.positionViewAtEnd()
     }
 
-    Connections {
-        target: root.menuDown
-        function onBtnTotalResetClicked() { page_Macro.reset() }
-        function onBtnTotalApplyClicked() { page_Macro.apply() }
+    onVisibleChanged: if (!visible) stopRecording()
+
+    // ---- Library ------------------------------------------------------------
+
+    function namesFromFiles() {
+        var files = ui_View.getMacroIniNames()
+        var out = []
+        for (var i = 0; files && i < files.length; ++i)
+            out.push(String(files[i]).slice(0, -4))
+        return out
+    }
+
+    function refreshNames() {
+        names = namesFromFiles()
+        selectMacro(names.indexOf(currentName))
+    }
+
+    function selectMacro(index) {
+        if (recording)
+            return
+        var name = index >= 0 && index < names.length ? String(names[index]) : ""
+        fileList.currentIndex = name !== "" ? index : -1
+        currentName = name
+        loadSteps()
+    }
+
+    // A step text is its value followed by a 10-character tag.
+    function loadSteps() {
+        stepModel.clear()
+        selectedRow = -1
+        if (currentName === "")
+            return
+        var texts = ui_View.loadMacroIni(currentName)
+        for (var i = 0; texts && i < texts.length; ++i) {
+            var s = String(texts[i])
+            stepModel.append({value: s.slice(0, Math.max(0, s.length - 10)), tag: s.slice(Math.max(0, s.length - 10))})
+        }
+    }
+
+    function stepTexts() {
+        var out = []
+        for (var i = 0; i < stepModel.count; ++i) {
+            var step = stepModel.get(i)
+            out.push(step.value + step.tag)
+        }
+        return out
+    }
+
+    // The file is the truth: when it can't be written, nothing is shown.
+    function save() {
+        if (currentName === "")
+            return false
+        if (ui_View.saveMacroIni(currentName, stepTexts()))
+            return true
+        stepModel.clear()
+        selectedRow = -1
+        return false
+    }
+
+    function importMacro() {
+        if (recording)
+            return
+        var name = String(ui_View.loadMacroIniFromFile() || "")
+        if (name === "")
+            return
+        var index = names.indexOf(name)
+        if (index < 0) {
+            names = names.concat([name])
+            index = names.length - 1
+        }
+        selectMacro(index)
+    }
+
+    function newMacro() {
+        if (recording)
+            return
+        var name = String(ui_View.createMacroIni() || "")
+        if (name === "")
+            return
+        names = names.concat([name])
+        selectMacro(names.length - 1)
+    }
+
+    function deleteMacro() {
+        if (recording || currentName === "")
+            return
+        var index = names.indexOf(currentName)
+        if (!ui_View.deleteMacroIni(currentName))
+            return
+        var next = names.slice()
+        next.splice(index, 1)
+        names = next
+        selectMacro(-1)
+    }
+
+    // The program doesn't report a refused rename (an existing name, say), so
+    // the folder is read back before the row takes the new name.
+    function renameMacro(index, oldName, newName) {
+        if (recording)
+            return
+        ui_View.renameMacroIniFile(oldName, newName)
+        var now = namesFromFiles()
+        if (now.indexOf(newName) < 0 || now.indexOf(oldName) >= 0)
+            return
+        var next = names.slice()
+        next[index] = newName
+        names = next
+        if (currentName === oldName)
+            currentName = newName
+        fileList.currentIndex = names.indexOf(currentName)
+    }
+
+    function rowMenu(menuIndex, index, name) {
+        if (menuIndex === 0)
+            ui_View.saveMacroIniToFile(name)
+        // 1 (rename) is run by the list itself, 2 cancels.
+    }
+
+    // ---- Recording ----------------------------------------------------------
+
+    function startRecording() {
+        if (currentName === "" || recording)
+            return
+        stepModel.clear()
+        selectedRow = -1
+        recording = true
+    }
+
+    function stopRecording() {
+        if (!recording)
+            return
+        recording = false
+        save()
+    }
+
+    // ---- Editing ------------------------------------------------------------
+
+    function selectRow(index) {
+        selectedRow = index >= 0 && index < stepModel.count && index !== selectedRow ? index : -1
+    }
+
+    // New steps go before the selected row, which stays selected, or at the end.
+    function insertSteps(list) {
+        if (!editable || list.length === 0)
+            return
+        var at = selectedRow >= 0 ? selectedRow : stepModel.count
+        for (var i = 0; i < list.length; ++i)
+            stepModel.insert(at + i, list[i])
+        if (selectedRow >= 0)
+            selectedRow += list.length
+        else
+            stepList.positionViewAtEnd()
+        save()
+    }
+
+    function addKey(code) {
+        var kc = root.keyCodeString
+        var name = kc.nameOf(code)
+        if (Number(code) === 0 || name === "")
+            return
+        insertSteps([{value: name, tag: kc.pressTag}, {value: name, tag: kc.releaseTag}])
+    }
+
+    function addMouseButton(entry) {
+        var codes = root.keyCodeString.mouseButtonCodes
+        if (entry >= 0 && entry < codes.length)
+            addKey(codes[entry])
+    }
+
+    function addDelay(ms) {
+        var n = Math.round(Number(ms))
+        if (isNaN(n))
+            return
+        insertSteps([{value: String(Math.max(10, Math.min(65535, n))), tag: root.keyCodeString.delayTag}])
+    }
+
+    function deleteStep() {
+        if (!editable || selectedRow < 0)
+            return
+        stepModel.remove(selectedRow)
+        if (selectedRow >= stepModel.count)
+            selectedRow = -1
+        save()
+    }
+
+    function copyStep() {
+        if (!editable || selectedRow < 0)
+            return
+        var step = stepModel.get(selectedRow)
+        clipboard = {value: step.value, tag: step.tag}
+        clipboardFromCut = false
+    }
+
+    function cutStep() {
+        if (!editable || selectedRow < 0)
+            return
+        copyStep()
+        clipboardFromCut = true
+        deleteStep()
+    }
+
+    function pasteStep() {
+        if (!editable || clipboard === null)
+            return
+        var step = clipboard
+        if (clipboardFromCut)
+            clipboard = null
+        insertSteps([{value: step.value, tag: step.tag}])
+    }
+
+    // ---- Pieces -------------------------------------------------------------
+
+    component Caption: Text {
+        color: root.globalSetting_enabledColor
+        font.family: root.globalSetting_fontFamily
+        font.pixelSize: root.globalSetting_size
+        font.bold: true
+        font.letterSpacing: 1
+        elide: Text.ElideRight
+    }
+
+    // ---- Layout -------------------------------------------------------------
+
+    FileList {
+        id: fileList
+        objectName: "mcFileList"
+        x: 24; y: 14
+        width: 240; height: 310
+        names: page_Macro.names
+        enabled: !page_Macro.recording
+        onItemClicked: function (index, name) { page_Macro.selectMacro(index) }
+        onMenuClicked: function (menuIndex, index, name) { page_Macro.rowMenu(menuIndex, index, name) }
+        onRenamed: function (index, oldName, newName) { page_Macro.renameMacro(index, oldName, newName) }
+    }
+
+    Row {
+        x: 24 + (240 - width) / 2; y: 338
+        spacing: 18
+        Button_2state {
+            objectName: "mcImport"
+            picture: "common/import"
+            enabled: !page_Macro.recording
+            onClicked: page_Macro.importMacro()
+        }
+        Button_2state {
+            objectName: "mcNew"
+            picture: "common/add"
+            enabled: !page_Macro.recording
+            onClicked: page_Macro.newMacro()
+        }
+        Button_2state {
+            objectName: "mcDelete"
+            picture: "common/delete"
+            enabled: !page_Macro.recording && page_Macro.currentName !== ""
+            onClicked: page_Macro.deleteMacro()
+        }
     }
 
     BorderImage {
-        x: 24; y: 18
-        width: 240; height: 352
-        border { left: 12; right: 12; top: 12; bottom: 12 }
-        source: root.img("common/fileListFrame.png")
-    }
-
-    BorderImage {
-        x: 284; y: 18
-        width: 446; height: 352
+        x: 280; y: 14
+        width: 454; height: 368
         border { left: 14; right: 14; top: 14; bottom: 14 }
         source: root.img("list_center/panel.png")
+    }
+
+    Caption {
+        objectName: "mcTitle"
+        x: 298; y: 26
+        width: 200
+        text: page_Macro.currentName !== "" ? page_Macro.currentName : root.str(44)
+        color: page_Macro.currentName !== "" ? root.globalSetting_color : root.globalSetting_enabledColor
+    }
+
+    Caption {
+        x: 298; y: 26
+        width: 240
+        horizontalAlignment: Text.AlignRight
+        text: stepModel.count > 0 ? String(stepModel.count) : ""
+        color: root.globalSetting_disabledColor
+    }
+
+    // The steps.
+    Item {
+        x: 292; y: 46
+        width: 252; height: 276
+
+        BorderImage {
+            anchors.fill: parent
+            border { left: 12; right: 12; top: 12; bottom: 12 }
+            source: root.img("common/fileListFrame.png")
+        }
+
+        ListView {
+            id: stepList
+            objectName: "mcStepList"
+            x: 8; y: 8
+            width: parent.width - 22
+            height: parent.height - 16
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: stepModel
+            delegate: Item {
+                id: stepRow
+                objectName: "mcStep" + index
+                width: stepList.width
+                height: 24
+                readonly property bool isSelected: index === page_Macro.selectedRow
+                readonly property bool isDelay: model.tag === root.keyCodeString.delayTag
+
+                BorderImage {
+                    anchors.fill: parent
+                    border { left: 6; right: 6; top: 6; bottom: 6 }
+                    source: root.img("common/fileListItem_1.png")
+                    visible: stepRow.isSelected || stepArea.containsMouse
+                    opacity: stepRow.isSelected ? 1.0 : 0.45
+                }
+                Text {
+                    x: 6
+                    width: 26; height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: Text.AlignRight
+                    text: index + 1
+                    color: root.globalSetting_disabledColor
+                    font.family: root.globalSetting_fontFamily
+                    font.pixelSize: root.globalSetting_size - 1
+                }
+                Text {
+                    x: 42
+                    width: parent.width - 42 - 72; height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    text: stepRow.isDelay ? model.value + " ms" : model.value
+                    color: stepRow.isSelected ? root.globalSetting_color : root.globalSetting_enabledColor
+                    font.family: root.globalSetting_fontFamily
+                    font.pixelSize: root.globalSetting_size
+                    font.bold: !stepRow.isDelay
+                }
+                Text {
+                    x: parent.width - 72
+                    width: 66; height: parent.height
+                    verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: Text.AlignRight
+                    text: String(model.tag).trim()
+                    color: stepRow.isDelay ? root.globalSetting_disabledColor
+                                           : (stepRow.isSelected ? root.globalSetting_color : root.globalSetting_enabledColor)
+                    font.family: root.globalSetting_fontFamily
+                    font.pixelSize: root.globalSetting_size - 1
+                }
+                MouseArea {
+                    id: stepArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    enabled: !page_Macro.recording
+                    onClicked: page_Macro.selectRow(index)
+                }
+            }
+        }
+
+        Image {
+            x: parent.width - 12
+            y: 8
+            height: parent.height - 16
+            visible: stepList.contentHeight > stepList.height
+            fillMode: Image.Stretch
+            source: root.img("common/scrollTrack.png")
+            Image {
+                y: stepList.visibleArea.yPosition * parent.height
+                height: Math.max(16, stepList.visibleArea.heightRatio * parent.height)
+                fillMode: Image.Stretch
+                source: root.img("common/scrollHandle.png")
+            }
+        }
+    }
+
+    // Record / stop, and the row tools.
+    Button_2state {
+        id: recordButton
+        objectName: "mcRecord"
+        x: 292; y: 336
+        picture: page_Macro.recording ? "common/stop" : "common/record"
+        checked: page_Macro.recording
+        enabled: page_Macro.currentName !== ""
+        onClicked: page_Macro.recording ? page_Macro.stopRecording() : page_Macro.startRecording()
+    }
+
+    // A ring that pulses around the button while recording.
+    Rectangle {
+        objectName: "mcRecordingMark"
+        x: recordButton.x - 3; y: recordButton.y - 3
+        width: recordButton.width + 6; height: recordButton.height + 6
+        radius: width / 2
+        color: "transparent"
+        border.color: "#FFFF4040"
+        border.width: 2
+        visible: page_Macro.recording
+        SequentialAnimation on opacity {
+            running: page_Macro.recording
+            loops: Animation.Infinite
+            NumberAnimation { from: 1.0; to: 0.2; duration: 500; easing.type: Easing.InOutSine }
+            NumberAnimation { from: 0.2; to: 1.0; duration: 500; easing.type: Easing.InOutSine }
+        }
+    }
+
+    Row {
+        x: 544 - width; y: 338
+        spacing: 8
+        Repeater {
+            // Strings 80 to 83: delete, cut, paste, copy.
+            model: [["mcDeleteStep", "common/del"], ["mcCut", "common/cut"], ["mcPaste", "common/paste"], ["mcCopy", "common/copy"]]
+            Button_2state {
+                objectName: modelData[0]
+                picture: modelData[1]
+                enabled: page_Macro.editable && (index === 2 ? page_Macro.clipboard !== null : page_Macro.selectedRow >= 0)
+                onClicked: {
+                    if (index === 0)
+                        page_Macro.deleteStep()
+                    else if (index === 1)
+                        page_Macro.cutStep()
+                    else if (index === 2)
+                        page_Macro.pasteStep()
+                    else
+                        page_Macro.copyStep()
+                }
+                Text {
+                    anchors.top: parent.bottom
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: parent.hovered
+                    text: root.str(80 + index)
+                    color: root.globalSetting_color
+                    font.family: root.globalSetting_fontFamily
+                    font.pixelSize: root.globalSetting_size - 2
+                    font.bold: true
+                }
+            }
+        }
+    }
+
+    // Inserting single steps.
+    Item {
+        x: 556; y: 46
+        width: 166; height: 276
+        enabled: page_Macro.editable
+        opacity: enabled ? 1.0 : 0.5
+
+        Caption { text: root.str(74) }
+        KeyInput {
+            id: keyField
+            objectName: "mcKeyInput"
+            y: 22
+            width: 126
+        }
+        Button_2state {
+            objectName: "mcAddKey"
+            x: 134; y: 20
+            picture: "common/add"
+            enabled: keyField.keyName !== ""
+            onClicked: page_Macro.addKey(keyField.keyCode)
+        }
+
+        Caption { y: 72; text: root.str(47) }
+        DropdownList {
+            id: mouseList
+            objectName: "mcMouseList"
+            y: 94
+            width: 126
+            currentIndex: 0
+            textX: root.keyCodeString.mouseButtonMenuTexts
+        }
+        Button_2state {
+            objectName: "mcAddMouse"
+            x: 134; y: 92
+            picture: "common/add"
+            onClicked: page_Macro.addMouseButton(mouseList.currentIndex)
+        }
+
+        Caption { y: 144; text: root.keyCodeString.delayTag.trim() }
+        ValueInput {
+            id: delayField
+            objectName: "mcDelay"
+            y: 166
+            width: 90
+            minimum: 10
+            maximum: 65535
+            value: 1000
+        }
+        Caption {
+            x: 96; y: 166
+            height: 26
+            verticalAlignment: Text.AlignVCenter
+            text: "ms"
+        }
+        Button_2state {
+            objectName: "mcAddDelay"
+            x: 134; y: 163
+            picture: "common/add"
+            onClicked: {
+                delayField.commit()
+                page_Macro.addDelay(delayField.value)
+            }
+        }
     }
 }

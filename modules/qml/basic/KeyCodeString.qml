@@ -155,6 +155,23 @@ QtObject {
         return m
     }
 
+    // Mouse buttons as the macro steps name them, in menu order: left, right,
+    // middle, back, forward.
+    readonly property var mouseButtonCodes: [0xF0, 0xF1, 0xF2, 0xF3, 0xF4]
+    readonly property var mouseButtonMenuTexts: ["鼠标【 左键 】", "鼠标【 右键 】", "鼠标【 中键 】",
+                                               "鼠标【 后退键 】", "鼠标【 前进键 】"]
+
+    // Modifier menu of a key combination: entry n > 0 stands for bit n - 1 of
+    // the record's modifier byte (the HID order L Ctrl ... R Win), "×" for none.
+    readonly property var modifierMenuTexts: ["×", "KEY【 L Ctrl 】", "KEY【 L Shift 】", "KEY【 L Alt 】",
+                                             "KEY【 L Win 】", "KEY【 R Ctrl 】", "KEY【 R Shift 】",
+                                             "KEY【 R Alt 】", "KEY【 R Win 】"]
+
+    // Tags that close every macro step text: exactly 10 characters each.
+    readonly property string pressTag: "      [按下]"
+    readonly property string releaseTag: "      [松开]"
+    readonly property string delayTag: "      [延时]"
+
     // Name of a key code, or empty text for a code without a name.
     function nameOf(code) {
         var n = nameByCode[Number(code) & 0xFF]
@@ -165,6 +182,20 @@ QtObject {
     function codeOf(name) {
         var c = codeByName[String(name)]
         return c === undefined ? 0 : c
+    }
+
+    function hasName(code) {
+        return nameOf(code) !== ""
+    }
+
+    // Modifier byte of modifier menu entry `entry`, and back.
+    function modifierBits(entry) {
+        var n = Number(entry)
+        return n > 0 && n <= 8 ? (1 << (n - 1)) : 0
+    }
+
+    function modifierEntry(bits) {
+        return logByte(bits)
     }
 
     // 1 + position of the lowest set bit, 0 for 0.
