@@ -1,32 +1,70 @@
 import QtQuick
 import "../common"
 
-// Lighting page (function menu entry 2).
-// Placeholder: it already takes part in the frame's life cycle (start,
-// profile changes, translation, key events, global reset and save) so the
-// frame works on its own; the page's controls come later.
+// Lighting page (function menu entry 2): the light effect with its
+// brightness and speed. Nothing reaches the mouse before apply.
 Item {
     id: page_Color
     width: 759
     height: 396
 
+    property int effect: lightModel.defaultRecord[0]
+    property int colorCount: 8              // from the device configuration
+
+    readonly property alias lightModel: lightModel
+    readonly property alias colorGroup: colorGroup
+    readonly property alias brightnessSlider: brightnessSlider
+    readonly property alias speedSlider: speedSlider
+
     // Emitted whenever the page has (re)read its values from the program.
     signal initialised()
 
-    // Start, and again after every profile switch, load or reset.
+    Model_Color_R5 {
+        id: lightModel
+    }
+
+    // Start: value 0 of the device configuration is how many colours the
+    // mouse's lighting has.
     function initUI(deviceConfig) {
+        var n = deviceConfig && deviceConfig.length > 0 ? Math.round(Number(deviceConfig[0])) : 8
+        colorCount = isFinite(n) ? Math.max(1, Math.min(8, n)) : 8
+        refresh()
+    }
+
+    // Reads the profile's lighting values again (start, profile change).
+    // A profile without them shows the default profile's.
+    function refresh() {
+        var defaults = ui_View.loadDefaultProfile(2)
+        defaults = defaults ? defaults : []
+
+        var colors = ui_View.ui_90H_GetLED8StageColor(0)
+        if (!colorGroup.setRgb(colors) && !colorGroup.setRgb(defaults.slice(0, 24)))
+            colorGroup.setRgb(colorGroup.defaultRgb)
+
+        var record = lightModel.parseRecord(ui_View.ui_8DH_GetRGBLedEffect())
+        if (!record)
+            record = lightModel.parseRecord(defaults.length === 27 ? defaults.slice(24, 27) : null)
+        if (!record)
+            record = lightModel.defaultRecord
+        show(record)
         page_Color.initialised()
     }
 
+    function show(record) {
+        effect = record[0]
+        brightnessSlider.index = record[1]
+        speedSlider.index = record[2]
+    }
+
+    // Back to breathing at full brightness and speed; sent on apply.
     function reset() {
+        show(lightModel.defaultRecord)
     }
 
     function apply() {
-    }
-
-    // Reads the profile's lighting values again (after a profile change).
-    function refresh() {
-        page_Color.initialised()
+        var record = lightModel.record(effect, brightnessSlider.index, speedSlider.index)
+        ui_View.ui_0DH_SetRGBLedEffect(record[0], lightModel.lightingOption1(record[0], record[1], record[2]),
+                                       lightModel.option2, record)
     }
 
     // New product layout strings (after a language change).
@@ -43,15 +81,229 @@ Item {
         function onBtnTotalApplyClicked() { page_Color.apply() }
     }
 
-    Image {
-        x: 36; y: 14
-        source: root.img("model_ms/model_R5_Color.png")
+    component Caption: Text {
+        height: 20
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        color: root.globalSetting_enabledColor
+        font.family: root.globalSetting_fontFamily
+        font.pixelSize: root.globalSetting_size
+        font.bold: true
     }
 
+    component Heading: Text {
+        height: 22
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        color: root.globalSetting_color
+        font.family: root.globalSetting_fontFamily
+        font.pixelSize: root.globalSetting_size + 1
+        font.bold: true
+        font.letterSpacing: 1
+    }
+
+    component Rule: Rectangle {
+        height: 1
+        color: root.globalSetting_color
+        opacity: 0.18
+    }
+
+    // ---- The mouse, lit as the effect would light it ---------------------------
+
+    Item {
+        id: preview
+        objectName: "lightPreview"
+        x: 30; y: 18
+        width: 260; height: 360
+
+        // Glow behind the mouse: its strength follows the effect.
+        property real level: 1.0
+        property real hue: 0.5
+        readonly property color glowColor: page_Color.effect === lightModel.effectNeon
+                                           ? Qt.hsva(hue, 0.9, 1, 1) : root.globalSetting_color
+
+        Repeater {
+            model: 5
+            Rectangle {
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: 30
+                width: 150 + index * 34
+                height: width
+                radius: width / 2
+                color: preview.glowColor
+                opacity: preview.level * (0.16 - index * 0.03)
+            }
+        }
+
+        Image {
+            anchors.centerIn: parent
+            source: root.img("model_ms/model_R5_Color.png")
+            opacity: 0.55 + 0.45 * preview.level
+        }
+
+        states: [
+            State {
+                when: page_Color.effect === lightModel.effectStatic
+                PropertyChanges { target: preview; level: 0.25 + 0.75 * brightnessSlider.index / 7 }
+            },
+            State {
+                when: page_Color.effect === lightModel.effectNeon
+                PropertyChanges { target: preview; level: 1.0 }
+            },
+            State {
+                when: page_Color.effect === lightModel.effectOff
+                PropertyChanges { target: preview; level: 0.15 + 0.1 * brightnessSlider.index / 7 }
+            }
+        ]
+
+        SequentialAnimation on level {
+            running: page_Color.visible && page_Color.effect === lightModel.effectBreathing
+            loops: Animation.Infinite
+            NumberAnimation { from: 1.0; to: 0.1; duration: 700 + (7 - speedSlider.index) * 260; easing.type: Easing.InOutSine }
+            NumberAnimation { from: 0.1; to: 1.0; duration: 700 + (7 - speedSlider.index) * 260; easing.type: Easing.InOutSine }
+        }
+
+        NumberAnimation on hue {
+            running: page_Color.visible && page_Color.effect === lightModel.effectNeon
+            loops: Animation.Infinite
+            from: 0; to: 1
+            duration: 9000 - speedSlider.index * 1100
+        }
+    }
+
+    // ---- Effect and its settings ---------------------------------------------
+
     BorderImage {
-        x: 330; y: 18
-        width: 400; height: 352
+        id: effectPanel
+        x: 320; y: 6
+        width: 419; height: 384
         border { left: 14; right: 14; top: 14; bottom: 14 }
         source: root.img("list_center/panel.png")
+
+        Heading {
+            x: 22; y: 14
+            width: 300
+            text: root.str(7)
+        }
+
+        Rule { x: 22; y: 42; width: parent.width - 44 }
+
+        Grid {
+            x: 22; y: 58
+            columns: 2
+            columnSpacing: 14
+            rowSpacing: 12
+            Repeater {
+                model: 4
+                Button_2state {
+                    objectName: "effect" + index
+                    width: 180
+                    height: 34
+                    picture: "common/button"
+                    text: root.strOr(lightModel.effectStringIds[index], lightModel.effectFallbacks[index])
+                    checked: page_Color.effect === index
+                    onClicked: page_Color.effect = index
+                }
+            }
+        }
+
+        Rule { x: 22; y: 156; width: parent.width - 44 }
+
+        Column {
+            x: 22; y: 170
+            spacing: 14
+            Item {
+                width: 375
+                height: 34
+                Caption {
+                    width: 110
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.str(4)
+                    opacity: brightnessSlider.enabled ? 1.0 : 0.5
+                }
+                Slider {
+                    id: brightnessSlider
+                    objectName: "brightness"
+                    x: 116
+                    width: 210
+                    anchors.verticalCenter: parent.verticalCenter
+                    enabled: lightModel.usesBrightness(page_Color.effect)
+                }
+                Text {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: String(brightnessSlider.index + 1)
+                    opacity: brightnessSlider.enabled ? 1.0 : 0.5
+                    color: root.globalSetting_color
+                    font.family: root.globalSetting_fontFamily
+                    font.pixelSize: root.globalSetting_size
+                    font.bold: true
+                }
+            }
+            Item {
+                width: 375
+                height: 34
+                Caption {
+                    width: 110
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.str(3)
+                    opacity: speedSlider.enabled ? 1.0 : 0.5
+                }
+                Slider {
+                    id: speedSlider
+                    objectName: "speed"
+                    x: 116
+                    width: 210
+                    anchors.verticalCenter: parent.verticalCenter
+                    enabled: lightModel.usesSpeed(page_Color.effect)
+                }
+                Text {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: String(speedSlider.index + 1)
+                    opacity: speedSlider.enabled ? 1.0 : 0.5
+                    color: root.globalSetting_color
+                    font.family: root.globalSetting_fontFamily
+                    font.pixelSize: root.globalSetting_size
+                    font.bold: true
+                }
+            }
+        }
+
+        // The mouse's eight-colour table; this page doesn't offer it, but a
+        // change would go out as colour table 0.
+        ColorGroup_8 {
+            id: colorGroup
+            objectName: "lightColors"
+            visible: false
+            count: page_Color.colorCount
+            onColorEdited: ui_View.ui_10H_SetLED8StageColor(0, colorGroup.rgbList())
+        }
+
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 22
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 18
+            spacing: 12
+            Button_2state {
+                objectName: "colorReset"
+                picture: "common/button"
+                text: root.str(106)
+                onClicked: {
+                    root.setProtectUI(800)
+                    page_Color.reset()
+                }
+            }
+            Button_2state {
+                objectName: "colorApply"
+                picture: "common/button"
+                text: root.str(107)
+                onClicked: {
+                    root.setProtectUI(800)
+                    page_Color.apply()
+                }
+            }
+        }
     }
 }
