@@ -122,6 +122,7 @@ Item {
                 compare(p.model.recordOf(k), defaults[k], "button " + k)
             compare(p.menuIndex, 1)
             compare(p.mouseEntry, 4)
+            compare(item("kdSummary").text, "MOUSE  ›  FORWARD")
 
             click("kdApply")
             verify(scene.isBusy)
@@ -204,6 +205,7 @@ Item {
             if (data.menu !== p.menuIndex)
                 click("kdMenu" + data.menu)
             compare(p.model.recordOf(3), defaults[3], "the menu alone changed the record")
+            compare(item("kdSummary").text, "MOUSE  ›  FORWARD")
             data.act()
             compare(p.model.recordOf(3), data.record)
             click("kdApply")

@@ -425,23 +425,30 @@ Item {
         return name !== "" ? name : "0x" + (code < 16 ? "0" : "") + code.toString(16).toUpperCase()
     }
 
-    // One line on what the selected button does.
-    function summary(record, menu) {
+    function hexText(record) {
+        var hex = []
+        for (var i = 0; i < 4; ++i)
+            hex.push((record[i] < 16 ? "0" : "") + record[i].toString(16).toUpperCase())
+        return hex.join(" ")
+    }
+
+    // One line on what the selected button does now: its record, which the
+    // menus only change once a second-level choice is made.
+    function summary(record) {
         var r = record
-        var parts = []
-        switch (menu) {
+        var d = keyModel.decode(r)
+        var detail = ""
+        switch (d.menu) {
         case keyModel.menuKeyboard:
-            parts = [keyText(r[2])]
+            detail = keyText(d.key)
             break
         case keyModel.menuMouse:
-            parts = [mouseEntry >= 0 ? label(keyModel.mouseStrings[mouseEntry]) : ""]
+            detail = d.entry >= 0 ? label(keyModel.mouseStrings[d.entry]) : hexText(r)
             break
         case keyModel.menuMedia:
-            parts = [mediaEntry >= 0 ? root.str(keyModel.mediaFirstString + mediaEntry) : ""]
+            detail = d.entry >= 0 ? root.str(keyModel.mediaFirstString + d.entry) : hexText(r)
             break
         case keyModel.menuCombo:
-            if (r[0] !== keyModel.typeKey || (r[1] === 0 && r[2] === 0 && r[3] === 0))
-                return "×"
             var keys = []
             if (r[1] !== 0)
                 keys.push(root.keyCodeString.nameOf(0xE0 + root.keyCodeString.logByte(r[1]) - 1))
@@ -449,32 +456,24 @@ Item {
                 keys.push(keyText(r[2]))
             if (r[3] !== 0)
                 keys.push(keyText(r[3]))
-            parts = [keys.join(" + ")]
+            if (keys.length === 0)
+                return "×"
+            detail = keys.join(" + ")
             break
         case keyModel.menuMacro:
-            parts = [r[0] === keyModel.typeMacro ? (macroEntry >= 0 ? macroNames[macroEntry] : "#" + r[2]) : ""]
+            detail = menuIndex === keyModel.menuMacro && macroEntry >= 0 ? macroNames[macroEntry] : "#" + r[2]
             break
         case keyModel.menuFire:
-            if (r[0] !== keyModel.typeFire)
-                return label(keyModel.menuStrings[menu])
-            var e = keyModel.fireSources.indexOf(r[1])
-            parts = [e >= 0 ? label(keyModel.mouseStrings[e]) : keyText(r[1])]
+            var e = keyModel.fireSources.indexOf(d.source)
+            detail = e >= 0 ? label(keyModel.mouseStrings[e]) : keyText(d.source)
             break
         case keyModel.menuGun:
-            parts = [gunEntry >= 0 ? label(keyModel.gunStrings[gunEntry]) : ""]
+            detail = d.entry >= 0 ? label(keyModel.gunStrings[d.entry]) : hexText(r)
             break
         default:
-            if (r[0] === keyModel.typeLight)
-                return root.str(111)
-            if (r[0] === 0 && r[1] === 0 && r[2] === 0 && r[3] === 0)
-                return "×"
-            var hex = []
-            for (var i = 0; i < 4; ++i)
-                hex.push((r[i] < 16 ? "0" : "") + r[i].toString(16).toUpperCase())
-            return hex.join(" ")
+            return r[0] === keyModel.typeLight ? root.str(111) : hexText(r)
         }
-        var head = label(keyModel.menuStrings[menu])
-        return parts[0] !== "" ? head + "  ›  " + parts[0] : head
+        return label(keyModel.menuStrings[d.menu]) + "  ›  " + detail
     }
 
     onVisibleChanged: {
@@ -609,7 +608,7 @@ Item {
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight
-        text: page_Keydefine.selectedId >= 0 ? page_Keydefine.summary(page_Keydefine.selectedRecord, page_Keydefine.menuIndex) : ""
+        text: page_Keydefine.selectedId >= 0 ? page_Keydefine.summary(page_Keydefine.selectedRecord) : ""
         color: root.globalSetting_color
         font.family: root.globalSetting_fontFamily
         font.pixelSize: root.globalSetting_size

@@ -59,7 +59,14 @@ Item {
         stepList.positionViewAtEnd()
     }
 
-    onVisibleChanged: if (!visible) stopRecording()
+    // The library may have changed outside the page (an import elsewhere, a
+    // file removed); it is read again whenever the page is shown.
+    onVisibleChanged: {
+        if (visible)
+            refreshNames()
+        else
+            stopRecording()
+    }
 
     // ---- Library ------------------------------------------------------------
 
