@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QJSValue>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -228,5 +229,12 @@ QString PageBench::screenshotDir() const
 }
 
 bool PageBench::pathExists(const QString &absolutePath) const { return QFileInfo(absolutePath).size() > 0; }
+
+void PageBench::setProfileValue(const QString &key, const QVariant &value)
+{
+    // A list from QML may arrive wrapped; the profile wants the plain list.
+    const QVariant plain = value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    m_view->controller().profiles().current()->setValue(key, plain);
+}
 
 // -- end of sensor, lighting and recoil pages --

@@ -75,6 +75,9 @@ public:
     // Where page screenshots go: <build>/screenshots, beside the scene's own.
     Q_INVOKABLE QString screenshotDir() const;
     Q_INVOKABLE bool pathExists(const QString &absolutePath) const;
+    // Puts a value into the current profile without a device command, as an
+    // earlier run would have left it.
+    Q_INVOKABLE void setProfileValue(const QString &key, const QVariant &value);
     // -- end of sensor, lighting and recoil pages --
 
 public slots:
