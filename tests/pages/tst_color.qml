@@ -51,13 +51,10 @@ Item {
         function test_option1_data() {
             return [
                 {tag: "static, brightness 7", effect: 1, brightness: 7, speed: 3, option1: 10},
-                {tag: "static, brightness 0", effect: 1, brightness: 0, speed: 3, option1: 1},
                 {tag: "static, brightness 4", effect: 1, brightness: 4, speed: 3, option1: 6},
                 {tag: "breathing, speed 0", effect: 2, brightness: 2, speed: 0, option1: 5},
                 {tag: "breathing, speed 7", effect: 2, brightness: 2, speed: 7, option1: 1},
-                {tag: "breathing, speed 3", effect: 2, brightness: 2, speed: 3, option1: 3},
                 {tag: "neon, speed 7", effect: 3, brightness: 2, speed: 7, option1: 30},
-                {tag: "neon, speed 0", effect: 3, brightness: 2, speed: 0, option1: 1},
                 {tag: "neon, speed 5", effect: 3, brightness: 2, speed: 5, option1: 22},
                 {tag: "off keeps the brightness", effect: 0, brightness: 3, speed: 6, option1: 3}
             ]

@@ -114,28 +114,29 @@ Item {
             compare(pageItem("stageButton" + data.stage).text, data.value === 0 ? "×" : String(data.value))
         }
 
-        // Every byte in the tables stands for its value by the byte's rule.
-        function test_tablesFollowTheByteRule_data() {
-            return [{tag: "sensor 0", sensor: 0}, {tag: "sensor 1", sensor: 1},
-                    {tag: "sensor 2", sensor: 2}, {tag: "sensor 3", sensor: 3}]
-        }
-
-        function test_tablesFollowTheByteRule(data) {
+        // Every byte in the tables stands for its value by the byte's rule:
+        // bit 7 off, bit 6 doubled, bits 0 to 5 steps of 250 (sensors 0 and
+        // 1), 125 (sensor 2) or 100 counted from 1 (sensor 3).
+        function test_tablesFollowTheByteRule() {
             openScene()
             var tables = page().tables
-            var menu = tables.dpiMenu[data.sensor]
-            for (var i = 0; i < menu.length; ++i) {
-                var b = tables.encodeDpi(data.sensor, menu[i])
-                verify((b & 0x80) === 0, menu[i] + " is sent as stage off")
-                var n = b & 0x3F
-                var value = data.sensor === 3 ? (n + 1) * 100 : n * (data.sensor === 2 ? 125 : 250)
-                if (b & 0x40)
-                    value *= 2
-                compare(value, menu[i], "byte " + b.toString(16) + " of sensor " + data.sensor)
+            for (var sensor = 0; sensor < 4; ++sensor) {
+                var menu = tables.dpiMenu[sensor]
+                compare(tables.defaultDpiStages[sensor].filter(function (v) { return v !== 0 && menu.indexOf(v) < 0 }),
+                        [], "default stages of sensor " + sensor + " are offered")
+                for (var i = 0; i < menu.length; ++i) {
+                    var b = tables.encodeDpi(sensor, menu[i])
+                    verify((b & 0x80) === 0, menu[i] + " of sensor " + sensor + " is sent as stage off")
+                    var n = b & 0x3F
+                    var value = sensor === 3 ? (n + 1) * 100 : n * (sensor === 2 ? 125 : 250)
+                    if (b & 0x40)
+                        value *= 2
+                    compare(value, menu[i], "byte " + b.toString(16) + " of sensor " + sensor)
+                }
+                compare(tables.encodeDpi(sensor, 0), 0x80)
+                compare(tables.encodeDpi(sensor, 100), 0x80)
+                compare(tables.encodeDpi(sensor, 3300), 0x80)
             }
-            compare(tables.encodeDpi(data.sensor, 0), 0x80)
-            compare(tables.encodeDpi(data.sensor, 100), 0x80)
-            compare(tables.encodeDpi(data.sensor, 3300), 0x80)
         }
 
         function test_unknownSensorOffersNothingAndSendsNoDpi() {
@@ -151,29 +152,30 @@ Item {
         function test_stagesBeyondTheDeviceCount() {
             openPage()
             bench.setProfileValue("sensor/stage_R5", 7)
-            prepare(3, [1000, 2000, 0, 4000, 5000, 6000, 7000, 8000], false, 4)
+            prepare(3, [1000, 2000, 0, 0, 5000, 6000, 7000, 8000], false, 4)
             for (var i = 0; i < 8; ++i) {
                 compare(pageItem("stageButton" + i).visible, i < 4, "stage " + i)
                 compare(findChild(page(), "colorSwatch" + i) !== null, i < 4, "swatch " + i)
             }
-            // Stage 7 doesn't exist on this device: the last one that does is selected.
-            compare(page().selectedStage, 3)
-            compare(pageItem("stageButton2").text, "×")
-            pageClick("stageButton2")
-            compare(page().selectedStage, 3)
-            pageClick("stageButton0")
+            // Stage 7 doesn't exist on this device and stage 3 is off: the
+            // first stage that is on is selected.
             compare(page().selectedStage, 0)
+            compare(pageItem("stageButton3").text, "×")
+            pageClick("stageButton3")
+            compare(page().selectedStage, 0)
+            pageClick("stageButton1")
+            compare(page().selectedStage, 1)
 
-            chooseStageValue(1, 1200)
+            chooseStageValue(3, 1200)
             var dpi = sent(0x11)
             compare(dpi.length, 1)
             compare(dpi[0].block[1], 4)
-            compare(dpi[0].payload.slice(0, 8), [0x09, 0x0B, 0x80, 0x27, 0x31, 0x5D, 0x62, 0x67])
+            compare(dpi[0].payload.slice(0, 8), [0x09, 0x13, 0x80, 0x0B, 0x31, 0x5D, 0x62, 0x67])
 
-            // The selected stage switched off moves the selection to one that is on.
-            chooseStageValue(0, 0)
-            compare(page().selectedStage, 1)
-            compare(pageItem("stageButton0").text, "×")
+            // The selected stage switched off hands the selection on.
+            chooseStageValue(1, 0)
+            compare(page().selectedStage, 0)
+            compare(pageItem("stageButton1").text, "×")
         }
 
         function test_reportRate_data() {

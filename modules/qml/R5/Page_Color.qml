@@ -207,11 +207,11 @@ Item {
             }
         }
 
-        Rule { x: 22; y: 156; width: parent.width - 44 }
+        Rule { x: 22; y: 164; width: parent.width - 44 }
 
         Column {
-            x: 22; y: 170
-            spacing: 14
+            x: 22; y: 184
+            spacing: 22
             Item {
                 width: 375
                 height: 34

@@ -157,6 +157,7 @@ Item {
         dpiValues = stored && stored.length >= 8 ? numbers(stored.slice(0, 8))
                                                  : defaultStages()
         selectedStage = clamp(Number(ui_View.ui_8BH_GetCurrentDPIStage()) - 1, 0, Math.min(7, stageCount - 1))
+        holdSelection()
 
         var rgb = ui_View.ui_90H_GetLED8StageColor(1)
         if (!indicatorGroup.setRgb(rgb))
@@ -195,16 +196,20 @@ Item {
         var values = dpiValues.slice()
         values[stage] = Number(value)
         dpiValues = values
-        // A stage switched off can't stay selected.
-        if (!selectable(selectedStage)) {
-            for (var i = 0; i < stageCount; ++i) {
-                if (selectable(i)) {
-                    selectedStage = i
-                    break
-                }
+        holdSelection()
+        sendDpi()
+    }
+
+    // A stage that is off can't stay selected: the first one on takes over.
+    function holdSelection() {
+        if (selectable(selectedStage))
+            return
+        for (var i = 0; i < stageCount; ++i) {
+            if (selectable(i)) {
+                selectedStage = i
+                return
             }
         }
-        sendDpi()
     }
 
     function selectStage(i) {
@@ -239,6 +244,7 @@ Item {
         }
         dpiValues = values
         selectedStage = clamp(stage - 1, 0, Math.min(7, stageCount - 1))
+        holdSelection()
         sendDpi()
 
         if (n >= 45) {
