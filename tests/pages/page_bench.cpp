@@ -217,6 +217,20 @@ QVariantList PageBench::keyNames() const
     return out;
 }
 
+bool PageBench::setFileValue(const QString &relativePath, const QString &key, const QVariant &value)
+{
+    // A list from QML arrives as a script value; the file takes its plain form.
+    QVariant plain = value;
+    if (plain.metaType() == QMetaType::fromType<QJSValue>())
+        plain = plain.value<QJSValue>().toVariant();
+    const auto settings = StorageFiles::open(m_dir->filePath("modules/" + relativePath));
+    if (plain.isValid())
+        settings->setValue(key, plain);
+    else
+        settings->remove(key);
+    return StorageFiles::flush(*settings);
+}
+
 // -- end of button and macro pages --
 
 // -- Sensor, lighting and recoil pages --

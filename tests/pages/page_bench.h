@@ -69,6 +69,9 @@ public:
     // -- Button and macro pages --
     // The program's key-name table in its order: [[name, code], ...].
     Q_INVOKABLE QVariantList keyNames() const;
+    // Writes a key of a settings file under modules/ (the default profile,
+    // say); an undefined value removes the key.
+    Q_INVOKABLE bool setFileValue(const QString &relativePath, const QString &key, const QVariant &value);
     // -- end of button and macro pages --
 
     // -- Sensor, lighting and recoil pages --

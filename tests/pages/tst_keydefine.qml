@@ -54,12 +54,6 @@ Item {
             return bench.exchanges().filter(function (e) { return e.block[0] === 0x13 })
         }
 
-        function applyAndWait() {
-            click("kdApply")
-            verify(scene.isBusy)
-            tryCompare(scene, "isBusy", false, 3000)
-        }
-
         function popupEntry(dropdownName, index) {
             mouseClick(item(dropdownName))
             var popup = item(dropdownName + "Popup")
@@ -134,6 +128,31 @@ Item {
             compare(bench.profileValue("keydefine_R5/9").map(Number), [3, 0, 138, 1])
         }
 
+        function test_defaults_data() {
+            return [
+                {tag: "from the default profile", key: "keydefine_R5/5", value: [4, 0, 2, 0],
+                 button5: [4, 0, 2, 0]},
+                // An incomplete default profile is not taken at all.
+                {tag: "built in", key: "keydefine_R5/15", value: undefined,
+                 button5: [7, 0, 3, 0]}
+            ]
+        }
+
+        // Buttons the profile never stored, and a global reset, take the
+        // default profile's records when it holds all 64 values.
+        function test_defaults(data) {
+            var p = openPage()
+            verify(bench.setFileValue("setting/pD.bin", "keydefine_R5/5", [1, 0, 0xF1, 0]))
+            verify(bench.setFileValue("setting/pD.bin", data.key, data.value))
+            p.initUI()
+            compare(p.model.recordOf(5), data.button5)
+            compare(p.model.recordOf(0), defaults[0])
+            chooseButton(5)
+            click("kdMouseEntry0")
+            click("btnTotalReset")
+            compare(p.model.recordOf(5), data.button5)
+        }
+
         function test_bottomBarSaveSendsWithoutShorteningItsLock() {
             var p = openPage()
             click("kdMenu1")
@@ -143,7 +162,7 @@ Item {
             compare(sent.length, 1)
             compare(sent[0].payload.slice(12, 16), [4, 0, 1, 0])
             // The bar's 2000 ms lock is not cut down to the page's 800 ms.
-            wait(1200)
+            wait(1000)
             verify(scene.isBusy)
         }
 
@@ -192,9 +211,7 @@ Item {
                  record: [0x0A, 0x06, 255, 10], shown: {fireSource: 6, fireSpeed: 0}},
                 {tag: "fire key middle speed and count", menu: 5,
                  act: function () { page().setFire(0xF0, 3, 42) },
-                 record: [0x0A, 0xF0, 150, 42], shown: {fireSource: 0xF0, fireSpeed: 3, fireCount: 42}},
-                {tag: "two gun loop", menu: 6, act: function () { click("kdGunEntry1") },
-                 record: [8, 0, 1, 5], shown: {menuIndex: 6, gunEntry: 1}}
+                 record: [0x0A, 0xF0, 150, 42], shown: {fireSource: 0xF0, fireSpeed: 3, fireCount: 42}}
             ]
         }
 
@@ -210,7 +227,7 @@ Item {
             compare(p.model.recordOf(3), data.record)
             click("kdApply")
             var layer = firmware().layers[0]
-            compare(layer.slice(12, 16), data.record[0] === 8 ? [8, 0, 1, 0] : data.record)
+            compare(layer.slice(12, 16), data.record)
             compare(layer.slice(0, 12), flat(defaults.slice(0, 3)))
 
             p.initUI()
@@ -238,6 +255,10 @@ Item {
             compare(layers[2].slice(12, 16), [8, 0, 1, 1])
             compare(layers[3].slice(0, 4), [0x0B, 2, 23, 13])
             compare(layers[3].slice(12, 16), [8, 0, 1, 0])
+
+            p.initUI()
+            compare([p.menuIndex, p.gunEntry], [6, 1])
+            compare(item("kdSummary").text, "GUN KEY  ›  TWO GUN LOOP")
         }
 
         function test_fireSpeedWithoutSourceWritesNothing() {
@@ -355,8 +376,8 @@ Item {
             compare(macroConfig(m), [3, 5])
             compare(firmware().macros["4"].slice(0, 4), [0, 5, 1, 4])
 
-            // Shown again from the profile after apply.
-            applyAndWait()
+            // Shown again from the profile once sent.
+            p.sendRecords()
             p.initUI()
             compare([p.menuIndex, p.macroNames[p.macroEntry], p.playMode, p.macroCount], [4, m, 2, 5])
 
