@@ -293,6 +293,10 @@ Item {
             compare(p.chooserNames.length, 9)
             compare(p.chooserNames[0], "KEY １")
             compare(p.chooserIds, [0, 1, 2, 3, 4, 5, 6, 7, 8])
+            // Button 15 is gone from the chooser: the fourth entry shows instead.
+            compare(p.selectedId, 3)
+            compare(item("kdChooser").currentText, "KEY ４")
+            compare([p.menuIndex, p.mouseEntry], [1, 4])
         }
 
         // ---- Left button -----------------------------------------------------

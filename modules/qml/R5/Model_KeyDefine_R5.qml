@@ -84,10 +84,14 @@ QtObject {
         return isNaN(n) ? 0 : (n & 0xFF)
     }
 
+    function recordFrom(list) {
+        return [byteOf(list[0]), byteOf(list[1]), byteOf(list[2]), byteOf(list[3])]
+    }
+
     function recordsFrom(flat) {
         var out = []
         for (var k = 0; k < buttonCount; ++k)
-            out.push([byteOf(flat[4 * k]), byteOf(flat[4 * k + 1]), byteOf(flat[4 * k + 2]), byteOf(flat[4 * k + 3])])
+            out.push(recordFrom(flat.slice(4 * k, 4 * k + 4)))
         return out
     }
 
@@ -114,7 +118,7 @@ QtObject {
 
     function setRecord(id, record) {
         var next = records.slice()
-        next[id] = [byteOf(record[0]), byteOf(record[1]), byteOf(record[2]), byteOf(record[3])]
+        next[id] = recordFrom(record)
         records = next
     }
 

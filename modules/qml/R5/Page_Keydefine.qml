@@ -57,7 +57,7 @@ Item {
             var stored = ui_View.getKeydefine(k)
             // A profile that never stored this button shows its default,
             // so applying it can't leave the button without a function.
-            records.push(stored && stored.length >= 4 ? keyModel.recordsFrom(stored)[0] : keyModel.defaultOf(k))
+            records.push(stored && stored.length >= 4 ? keyModel.recordFrom(stored) : keyModel.defaultOf(k))
         }
         keyModel.setAll(records)
         showSelected()
@@ -103,7 +103,10 @@ Item {
     // New product layout strings (after a language change).
     function translate(strings) {
         layoutStrings = strings ? strings : []
+        var before = selectedId
         rebuildChooser()
+        if (selectedId !== before)
+            showSelected()
     }
 
     // Key capture runs through the capture fields, which listen to the root's
