@@ -85,6 +85,47 @@ public slots:
     QStringList getGlobalStrings(QString langCode);
     QStringList getProductLayoutStrings_R5(QString langCode);
     void ui_02H_SetCurrentProfile(int profile);
+    // The pages' operations: recorded, answered as a profile with nothing
+    // stored and a device that reports nothing would answer.
+    bool chkIsLogoLedWork() { record("chkIsLogoLedWork"); return false; }
+    QVariant createMacroIni() { record("createMacroIni"); return {}; }
+    QVariant deleteMacroIni(const QVariant &name) { record("deleteMacroIni", {name}); return {}; }
+    uint getCursorSpeed() { record("getCursorSpeed"); return 0; }
+    uint getDoubleClickSpeed() { record("getDoubleClickSpeed"); return 0; }
+    QVariantList getGundata(const QVariant &gameNo) { record("getGundata", {gameNo}); return {}; }
+    QVariantList getKeydefine(const QVariant &matrixId) { record("getKeydefine", {matrixId}); return {}; }
+    QStringList getMacroIniNames() { record("getMacroIniNames"); return {}; }
+    bool getMsgAns_FoolProofing() { record("getMsgAns_FoolProofing"); return false; }
+    QVariantList getSelGundata(const QVariant &selGun) { record("getSelGundata", {selGun}); return {}; }
+    QVariant getSensorType() { record("getSensorType"); return {}; }
+    uint getVerticalScrollLines() { record("getVerticalScrollLines"); return 0; }
+    QVariantList loadDefaultProfile(uchar uiPageId) { record("loadDefaultProfile", {int(uiPageId)}); return {}; }
+    QStringList loadMacroIni(const QVariant &name) { record("loadMacroIni", {name}); return {}; }
+    QVariantList loadMacroIniConfig(const QVariant &name) { record("loadMacroIniConfig", {name}); return {}; }
+    QVariant loadMacroIniFromFile() { record("loadMacroIniFromFile"); return {}; }
+    void r5_0CH_SetPressGun(uchar x, uchar y, uchar time, uchar enable, uchar cursorBack, uchar fireKey) { record("r5_0CH_SetPressGun", {int(x), int(y), int(time), int(enable), int(cursorBack), int(fireKey)}); }
+    void renameMacroIniFile(const QVariant &oldName, const QVariant &newName) { record("renameMacroIniFile", {oldName, newName}); }
+    void saveGundata(const QVariant &gameNo, const QVariantList &gunData) { record("saveGundata", {gameNo, gunData}); }
+    QVariant saveMacroIni(const QVariant &name, const QStringList &macros) { record("saveMacroIni", {name, macros}); return {}; }
+    void saveMacroIniToFile(const QVariant &name) { record("saveMacroIniToFile", {name}); }
+    void saveSelGundata(const QVariant &selGun, const QVariantList &gunData) { record("saveSelGundata", {selGun, gunData}); }
+    void setCursorSpeed(uint cursorSpeed) { record("setCursorSpeed", {cursorSpeed}); }
+    void setDoubleClickSpeed(uint speed) { record("setDoubleClickSpeed", {speed}); }
+    void setMacroIniConfig(const QVariant &name, const QVariantList &config) { record("setMacroIniConfig", {name, config}); }
+    void setVerticalScrollLines(uint lines) { record("setVerticalScrollLines", {lines}); }
+    void ui_01H_SetReportRate(uchar rate) { record("ui_01H_SetReportRate", {int(rate)}); }
+    void ui_0BH_SetCurrentDPIStage(uchar dpiStage) { record("ui_0BH_SetCurrentDPIStage", {int(dpiStage)}); }
+    void ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, const QVariantList &configs) { record("ui_0DH_SetRGBLedEffect", {int(effect), int(option1), int(option2), configs}); }
+    void ui_10H_SetLED8StageColor(uchar type, const QVariantList &src24) { record("ui_10H_SetLED8StageColor", {int(type), src24}); }
+    void ui_11H_SetDPISet(uchar dpiStage, const QVariantList &src8, const QVariantList &valueForIndex) { record("ui_11H_SetDPISet", {int(dpiStage), src8, valueForIndex}); }
+    void ui_12H_SetKeyMatrix(const QVariantList &src64) { record("ui_12H_SetKeyMatrix", {src64}); }
+    void ui_13H_SetMacroKey(const QVariant &macroId, const QVariant &name) { record("ui_13H_SetMacroKey", {macroId, name}); }
+    QVariant ui_81H_GetReportRate() { record("ui_81H_GetReportRate"); return {}; }
+    QVariant ui_8BH_GetCurrentDPIStage() { record("ui_8BH_GetCurrentDPIStage"); return {}; }
+    QVariantList ui_8DH_GetRGBLedEffect() { record("ui_8DH_GetRGBLedEffect"); return {}; }
+    QVariantList ui_90H_GetLED8StageColor(uchar type) { record("ui_90H_GetLED8StageColor", {int(type)}); return {}; }
+    QVariantList ui_91H_GetDPISet() { record("ui_91H_GetDPISet"); return {}; }
+    uchar ui_91H_SyncDPI() { record("ui_91H_SyncDPI"); return 8; }
 
 private:
     QVariantList readConfig(const QString &file) const;

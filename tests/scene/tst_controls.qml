@@ -291,8 +291,12 @@ Item {
             listen(f, "renamed")
             listen(f, "menuClicked", spy2)
             mouseClick(findChild(f, "fileRow2"), 20, 10, Qt.RightButton)
-            var menu = findChild(scene, "fileListMenu")
-            verify(menu.opened)
+            // The pages have file-list menus of their own: take the one that opened.
+            var menu = null
+            for (var i = 0; i < scene.children.length; ++i)
+                if (scene.children[i].objectName === "fileListMenu" && scene.children[i].opened)
+                    menu = scene.children[i]
+            verify(menu !== null, "the file list's menu did not open")
             compare(menu.texts, ["SAVE", "RENAME", "CANCEL"])
             mouseClick(findChild(menu, "popupEntry1"))
             compare(spy2.count, 1)

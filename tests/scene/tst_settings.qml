@@ -129,7 +129,7 @@ Item {
             compare(scene.skin_No, 2)
             click("soundOff")
             click("sizeLarger")
-            click("colorSwatch4")
+            click("colorSwatch4", panel())
             var slider = item("brightnessSlider")
             mouseClick(slider, 2, slider.height / 2)
             compare(slider.index, 0)
