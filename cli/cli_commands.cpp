@@ -101,6 +101,20 @@ int slotArgument(Session &s, const QString &text, int *slot)
     return ExitOk;
 }
 
+// What every mouse-setting command does first: read --profile, open the
+// link, find the mouse, and make that profile the one the settings go to.
+int openMouseProfile(Session &s, int *slot)
+{
+    if (const int code = profileOption(s, slot))
+        return code;
+    if (const int code = s.open())
+        return code;
+    if (const int code = s.connectMouse())
+        return code;
+    s.controller().ui_02H_SetCurrentProfile(*slot - 1);
+    return 0;
+}
+
 // What the mouse receives for a macro, as the macro sender builds it: the
 // encoded steps with the repeat count in front, cut or padded to 128 bytes.
 QByteArray macroBytes(Controller &ctl, const QString &name, int *encodedLength = nullptr)
@@ -288,15 +302,10 @@ int cmdRate(Session &s)
     if (index < 0)
         return s.fail(ExitUsage, QStringLiteral("'%1' is not a report rate: give 125, 250, 500 or 1000 (Hz)").arg(words[1]));
     int slot = 1;
-    if (const int code = profileOption(s, &slot))
-        return code;
-    if (const int code = s.open())
-        return code;
-    if (const int code = s.connectMouse())
+    if (const int code = openMouseProfile(s, &slot))
         return code;
 
     Controller &ctl = s.controller();
-    ctl.ui_02H_SetCurrentProfile(slot - 1);
     const Session::Mark mark = s.mark();
     const uchar rate = reportRateByte(index);
     ctl.ui_01H_SetReportRate(rate);
@@ -330,11 +339,7 @@ int cmdDpi(Session &s)
     if (stageOption != s.options().values.constEnd() && !parseNumber(*stageOption, 1, kDpiStages, &stage))
         return s.fail(ExitUsage, QStringLiteral("--stage takes a stage 1 to 8, not '%1'").arg(*stageOption));
     int slot = 1;
-    if (const int code = profileOption(s, &slot))
-        return code;
-    if (const int code = s.open())
-        return code;
-    if (const int code = s.connectMouse())
+    if (const int code = openMouseProfile(s, &slot))
         return code;
 
     // The values are checked against the sensor this mouse has.
@@ -369,7 +374,6 @@ int cmdDpi(Session &s)
     if (stage > 0 && values[stage - 1] == 0)
         return s.fail(ExitUsage, QStringLiteral("stage %1 is off: --stage must name a stage with a DPI value").arg(stage));
 
-    ctl.ui_02H_SetCurrentProfile(slot - 1);
     QByteArray encoded;
     for (int v : std::as_const(values))
         encoded.append(char(encodeDpi(sensor, v)));
@@ -416,15 +420,10 @@ int cmdLight(Session &s)
             return s.fail(ExitUsage, QStringLiteral("--%1 takes 0 to 7, not '%2'").arg(QLatin1String(sliders[i]), *it));
     }
     int slot = 1;
-    if (const int code = profileOption(s, &slot))
-        return code;
-    if (const int code = s.open())
-        return code;
-    if (const int code = s.connectMouse())
+    if (const int code = openMouseProfile(s, &slot))
         return code;
 
     Controller &ctl = s.controller();
-    ctl.ui_02H_SetCurrentProfile(slot - 1);
     // Sliders not given stay where the profile has them, as on the page.
     const QVariantList stored = ctl.ui_8DH_GetRGBLedEffect();
     int brightness = stored.size() == 3 ? qBound(0, stored[1].toInt(), kSliderMax) : kSliderMax;
