@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
+#include <optional>
 
 // ---------------------------------------------------------------- GNOME
 
@@ -200,21 +201,26 @@ bool X11PointerSettings::setDoubleClickTime(int)
     return false;
 }
 
+namespace {
+// Whether the server accelerates the pointer; nothing when it cannot be read.
+std::optional<bool> readAcceleration(Display *display)
+{
+    int numerator = 0, denominator = 0, threshold = 0;
+    XGetPointerControl(display, &numerator, &denominator, &threshold);
+    XSync(display, False);
+    if (g_xErrors != 0 || denominator <= 0)
+        return std::nullopt;
+    return numerator > denominator;
+}
+} // namespace
+
 bool X11PointerSettings::acceleration(bool *ok) const
 {
-    if (ok)
-        *ok = false;
     XConnection x(m_displayName);
-    if (!x.display())
-        return false;
-    int numerator = 0, denominator = 0, threshold = 0;
-    XGetPointerControl(x.display(), &numerator, &denominator, &threshold);
-    XSync(x.display(), False);
-    if (g_xErrors != 0 || denominator <= 0)
-        return false;
+    const std::optional<bool> on = x.display() ? readAcceleration(x.display()) : std::nullopt;
     if (ok)
-        *ok = true;
-    return numerator > denominator;
+        *ok = on.has_value();
+    return on.value_or(false);
 }
 
 bool X11PointerSettings::setAcceleration(bool on)
@@ -222,21 +228,15 @@ bool X11PointerSettings::setAcceleration(bool on)
     XConnection x(m_displayName);
     if (!x.display())
         return false;
-    int numerator = 0, denominator = 0, threshold = 0;
-    XGetPointerControl(x.display(), &numerator, &denominator, &threshold);
-    XSync(x.display(), False);
-    if (g_xErrors != 0 || denominator <= 0)
+    const std::optional<bool> current = readAcceleration(x.display());
+    if (!current)
         return false;
-    if ((numerator > denominator) == on)
+    if (*current == on)
         return true;
-    const int wanted = on ? 2 : 1;
-    XChangePointerControl(x.display(), True, False, wanted, 1, 0);
+    // The threshold stays as it is; 2/1 doubles the speed past it.
+    XChangePointerControl(x.display(), True, False, on ? 2 : 1, 1, 0);
     XSync(x.display(), False);
-    if (g_xErrors != 0)
-        return false;
-    XGetPointerControl(x.display(), &numerator, &denominator, &threshold);
-    XSync(x.display(), False);
-    return g_xErrors == 0 && denominator > 0 && (numerator > denominator) == on;
+    return g_xErrors == 0 && readAcceleration(x.display()) == on;
 }
 
 // ---------------------------------------------------------------- factory

@@ -8,7 +8,6 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QTEST_SET_MAIN_SOURCE_PATH
     PageBench bench;
     return quick_test_main_with_setup(argc, argv, "pages", QUICK_TEST_SOURCE_DIR, &bench);
 }
