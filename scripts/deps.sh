@@ -15,7 +15,7 @@ R5_RUN_PACKAGES=(
 R5_TEST_PACKAGES=(
   qml6-module-qttest xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dconf-service
-  desktop-file-utils appstream dpkg-dev fakeroot file
+  desktop-file-utils appstream dpkg-dev fakeroot file groff-base
 )
 
 # Installs what is missing; an up-to-date machine needs no network.
