@@ -2,6 +2,7 @@
 
 #include "device_change_monitor.h"
 #include "myqquickview.h"
+#include "node_access.h"
 #include "ui_controler.h"
 #include "user_event.h"
 
@@ -44,13 +45,13 @@ void Widget::checkDevice()
 QString Widget::notDetectedText(const QString &name, const QString &reason)
 {
     QString text = QStringLiteral("Can not detect %1 !").arg(name);
-    if (reason.contains("permission denied"))
+    if (NodeAccess::isDenied(reason))
         text += QStringLiteral("\n\nThe device is attached, but its HID node cannot be opened (%1).\n"
                                "Install the udev rule that comes with r5conf "
-                               "(/usr/lib/udev/rules.d/70-r5conf.rules), then run\n"
+                               "(%2), then run\n"
                                "  udevadm control --reload && udevadm trigger\n"
                                "and plug the mouse in again.")
-                    .arg(reason);
+                    .arg(reason, QLatin1String(NodeAccess::kUdevRule));
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "emulated_device.h"
 #include "hid_thread.h"
 #include "modules_location.h"
+#include "node_access.h"
 #include "pointer_settings.h"
 #include "user_prompts.h"
 #include "wire_trace.h"
@@ -378,14 +379,14 @@ int Session::connectMouse()
         return fail(ExitNoDevice, message);
     }
     const QString reason = m_observer->called ? m_observer->reason : m_link->lastOpenError();
-    if (reason.contains(QLatin1String("permission denied"), Qt::CaseInsensitive)) {
+    if (NodeAccess::isDenied(reason)) {
         return fail(ExitNoDevice,
-                    QStringLiteral("%1 is attached, but %2. The udev rule /usr/lib/udev/rules.d/70-r5conf.rules, "
+                    QStringLiteral("%1 is attached, but %2. The udev rule %3, "
                                    "shipped with the package, gives the logged-in user access to its hidraw nodes: "
                                    "install the package (or copy the rule there), run "
                                    "'sudo udevadm control --reload && sudo udevadm trigger', "
                                    "then unplug the mouse and plug it in again")
-                        .arg(name, reason));
+                        .arg(name, reason, QLatin1String(NodeAccess::kUdevRule)));
     }
     if (!reason.isEmpty())
         return fail(ExitNoDevice, QStringLiteral("%1 was found but cannot be opened: %2. Unplug it and plug it in again")

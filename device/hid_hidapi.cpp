@@ -1,6 +1,8 @@
 // hidraw backend of the HID seam, over hidapi.
 #include "hid_seam.h"
 
+#include "node_access.h"
+
 #include <hidapi.h>
 
 #include <cerrno>
@@ -107,7 +109,7 @@ public:
             const int err = errno;
             if (error) {
                 if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK | W_OK) != 0)
-                    *error = "permission denied on " + path;
+                    *error = NodeAccess::deniedError(path);
                 else
                     *error = "cannot open " + path + ": " + (err ? std::strerror(err) : "unknown error");
             }

@@ -2,6 +2,7 @@
 #include "emulated_device.h"
 #include "message_relay.h"
 #include "myqquickview.h"
+#include "shipped_data.h"
 #include "startup.h"
 #include "ui_controler.h"
 #include "widget.h"
@@ -25,18 +26,7 @@ struct ProgramFolder {
     QString previous = QDir::currentPath();
     ProgramFolder()
     {
-        for (const char *folder : {"setting", "gun", "i18n", "macro"}) {
-            QDir(dir.path()).mkpath(QString("modules/") + folder);
-            QDirIterator it(QString(R5_MODULES_DIR) + '/' + folder, QDir::Files);
-            while (it.hasNext()) {
-                const QString file = it.next();
-                const QString target = dir.filePath(QString("modules/") + folder + '/' + QFileInfo(file).fileName());
-                QFile::copy(file, target);
-                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-            }
-        }
-        for (const char *linked : {"img", "media"})
-            QFile::link(QString(R5_MODULES_DIR) + '/' + linked, dir.filePath(QString("modules/") + linked));
+        copyShippedDataWithMedia(R5_MODULES_DIR, dir.filePath("modules"));
         QDir::setCurrent(dir.path());
     }
     ~ProgramFolder() { QDir::setCurrent(previous); }

@@ -7,6 +7,7 @@
 #include "mouse_values.h"
 #include "pointer_settings.h"
 #include "scramble.h"
+#include "shipped_data.h"
 #include "wire_trace.h"
 
 #include <QCryptographicHash>
@@ -88,17 +89,7 @@ struct CliBench {
     explicit CliBench(bool withMouse = true, bool withKeyboard = true, emu::DeviceConfig mouseConfig = emu::mouseConfig())
     {
         modules = dir.filePath("modules");
-        for (const char *folder : {"setting", "gun", "i18n"}) {
-            QDir(modules).mkpath(folder);
-            QDirIterator it(QStringLiteral(R5_SOURCE_MODULES "/") + folder, QDir::Files);
-            while (it.hasNext()) {
-                const QString file = it.next();
-                const QString target = modules + '/' + folder + '/' + QFileInfo(file).fileName();
-                QFile::copy(file, target);
-                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-            }
-        }
-        QDir(modules).mkpath("macro");
+        copyShippedData(R5_SOURCE_MODULES, modules);
         auto owned = std::make_unique<emu::EmulatedBackend>();
         emulator = owned.get();
         if (withKeyboard)

@@ -5,10 +5,9 @@
 #include "controller.h"
 #include "link_bench.h"
 #include "pointer_settings.h"
+#include "shipped_data.h"
 #include "user_prompts.h"
 
-#include <QDir>
-#include <QDirIterator>
 
 struct ScriptedPrompts : UserPrompts {
     QStringList fileNames;           // answers to file dialogs, in order; empty = cancel
@@ -43,25 +42,10 @@ struct ControllerBench : LinkBench {
         if (keyboard)
             useKeyboardTable();
         modules = dir.filePath("modules");
-        copyTree(R5_SOURCE_MODULES, modules);
-        QDir(modules).mkpath("macro");
+        copyShippedData(R5_SOURCE_MODULES, modules);
         connect();
         controller = std::make_unique<Controller>(link.get(), &prompts, createPointerSettings(), modules);
         controller->getGlobalStrings("031000");
-    }
-
-    static void copyTree(const QString &from, const QString &to)
-    {
-        for (const char *folder : {"setting", "gun", "i18n"}) {
-            QDir(to).mkpath(folder);
-            QDirIterator it(QString(from) + '/' + folder, QDir::Files);
-            while (it.hasNext()) {
-                const QString file = it.next();
-                const QString target = to + '/' + folder + '/' + QFileInfo(file).fileName();
-                QFile::copy(file, target);
-                QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-            }
-        }
     }
 
     QSettings &profile() { return *controller->profiles().current(); }

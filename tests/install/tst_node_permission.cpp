@@ -9,6 +9,7 @@
 // user switched to nobody.
 #include "device_table.h"
 #include "hid_thread.h"
+#include "node_access.h"
 #include "widget.h"
 
 #include <QFile>
@@ -50,7 +51,7 @@ public:
         }
         const int err = errno;
         if (error)
-            *error = (err == EACCES || err == EPERM) ? "permission denied on " + path
+            *error = (err == EACCES || err == EPERM) ? NodeAccess::deniedError(path)
                                                       : "cannot open " + path + ": " + std::strerror(err);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "key_names.h"
 #include "myqquickview.h"
 #include "scramble.h"
+#include "shipped_data.h"
 #include "storage_files.h"
 #include "ui_controler.h"
 #include "wire_trace.h"
@@ -44,18 +45,7 @@ void PageBench::restart()
 
     m_dir = std::make_unique<QTemporaryDir>();
     const QString modules = m_dir->filePath("modules");
-    for (const char *folder : {"setting", "gun", "i18n", "macro"}) {
-        QDir().mkpath(modules + '/' + folder);
-        QDirIterator it(QString(R5_MODULES_DIR) + '/' + folder, QDir::Files);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = modules + '/' + folder + '/' + QFileInfo(file).fileName();
-            QFile::copy(file, target);
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-        }
-    }
-    for (const char *linked : {"img", "media"})
-        QFile::link(QString(R5_MODULES_DIR) + '/' + linked, modules + '/' + linked);
+    copyShippedDataWithMedia(R5_MODULES_DIR, modules);
     QDir::setCurrent(m_dir->path());
 
     m_trace = std::make_shared<hid::WireTrace>();
