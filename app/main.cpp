@@ -43,7 +43,7 @@ std::unique_ptr<hid::Backend> makeBackend(bool emulate, const QString &traceFile
         return backend;
     trace = std::make_shared<hid::WireTrace>();
     std::string reason;
-    if (!trace->writeTo(QDir::current().absoluteFilePath(traceFile).toStdString(), &reason)) {
+    if (!trace->writeTo(traceFile.toStdString(), &reason)) {
         *error = QString::fromStdString(reason);
         return nullptr;
     }
@@ -83,9 +83,10 @@ int main(int argc, char *argv[])
     parser.addOptions({emulate, trace, quitAfter});
     parser.process(app);
 
-    // Relative paths of the command line mean the folder it was given in.
-    const QString traceFile = parser.isSet(trace) ? QDir::current().absoluteFilePath(parser.value(trace))
-                                                  : qEnvironmentVariable("R5CONF_TRACE");
+    // Relative paths mean the folder the program was started in, before it
+    // makes its own folder current.
+    const QString traceSetting = parser.isSet(trace) ? parser.value(trace) : qEnvironmentVariable("R5CONF_TRACE");
+    const QString traceFile = traceSetting.isEmpty() ? QString() : QDir::current().absoluteFilePath(traceSetting);
 
     // Every data path is "./modules/..." relative to the folder chosen here.
     const ModulesLocation::Choice location =

@@ -54,13 +54,13 @@ struct BoxCloser : QObject {
     }
 };
 
-std::vector<std::array<uint8_t, 8>> handshakes(const hid::WireTrace &trace)
+// Command blocks sent: after connecting, every one is a handshake's.
+size_t handshakes(const hid::WireTrace &trace)
 {
-    std::vector<std::array<uint8_t, 8>> found;
+    size_t count = 0;
     for (const auto &e : trace.entries())
-        if (e.op == hid::WireTrace::Op::SendFeature)
-            found.push_back({});
-    return found;
+        count += e.op == hid::WireTrace::Op::SendFeature;
+    return count;
 }
 
 } // namespace
@@ -107,11 +107,11 @@ void TestShell::deviceChangesSettleIntoOneCheck()
         clock.start();
         QTest::qWait(500);
     }
-    QVERIFY(handshakes(*trace).empty());
-    QTRY_COMPARE_WITH_TIMEOUT(handshakes(*trace).size(), size_t(1), 3000);
+    QCOMPARE(handshakes(*trace), size_t(0));
+    QTRY_COMPARE_WITH_TIMEOUT(handshakes(*trace), size_t(1), 3000);
     QVERIFY(clock.elapsed() >= DeviceChangeMonitor::kSettleMs - 100);
     QTest::qWait(300);
-    QCOMPARE(handshakes(*trace).size(), size_t(1));
+    QCOMPARE(handshakes(*trace), size_t(1));
 }
 
 void TestShell::missingDeviceShowsOneBoxAndNeverTheWindow()
