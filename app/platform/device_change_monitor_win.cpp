@@ -1,25 +1,13 @@
-// WM_DEVICECHANGE reaches every top-level window of the application; the
-// filter only watches and lets each message go on to Qt.
+// Device changes on Windows: the hidden notification window of
+// device_notification_win, created on the GUI thread, whose messages Qt's
+// event loop dispatches. Every WM_DEVICECHANGE restarts the settle period.
 #include "device_change_monitor.h"
+#include "device_notification_win.h"
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
+struct DeviceChangeMonitor::Backend {
+    explicit Backend(DeviceChangeMonitor *monitor) : window([monitor] { monitor->notify(); }) {}
 
-#include <windows.h>
-
-struct DeviceChangeMonitor::Backend : QAbstractNativeEventFilter {
-    explicit Backend(DeviceChangeMonitor *owner) : monitor(owner) {}
-
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
-    {
-        if (installed && eventType == "windows_generic_MSG"
-            && static_cast<const MSG *>(message)->message == WM_DEVICECHANGE)
-            monitor->notify();
-        return false;
-    }
-
-    DeviceChangeMonitor *monitor;
-    bool installed = false;
+    DeviceNotificationWindow window;
 };
 
 DeviceChangeMonitor::DeviceChangeMonitor(QObject *parent)
@@ -35,27 +23,19 @@ DeviceChangeMonitor::~DeviceChangeMonitor()
 
 bool DeviceChangeMonitor::start()
 {
-    if (m_backend->installed)
+    std::string error;
+    if (m_backend->window.open(&error))
         return true;
-    if (!QCoreApplication::instance()) {
-        qWarning("Device changes are not watched: no application object");
-        return false;
-    }
-    QCoreApplication::instance()->installNativeEventFilter(m_backend.get());
-    m_backend->installed = true;
-    return true;
+    qWarning("Device changes are not watched: %s", error.c_str());
+    return false;
 }
 
 void DeviceChangeMonitor::stop()
 {
-    if (!m_backend->installed)
-        return;
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(m_backend.get());
-    m_backend->installed = false;
+    m_backend->window.close();
 }
 
 bool DeviceChangeMonitor::isWatching() const
 {
-    return m_backend->installed;
+    return m_backend->window.isOpen();
 }

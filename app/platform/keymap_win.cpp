@@ -76,18 +76,25 @@ constexpr std::uint32_t kSysRqScanCode = 0x54;
 constexpr int kPauseKey = 0x13;
 constexpr int kSnapshotKey = 0x2C;
 
-std::uint16_t scanKey(std::uint32_t scanCode, bool extended)
+std::size_t scanIndex(std::uint32_t scanCode, bool extended)
 {
-    return std::uint16_t((scanCode << 8) | (extended ? 1u : 0u));
+    return std::size_t((scanCode << 1) | (extended ? 1u : 0u));
+}
+
+int countNonZero(const std::uint8_t *begin, const std::uint8_t *end)
+{
+    int n = 0;
+    for (const std::uint8_t *p = begin; p != end; ++p)
+        n += *p != 0 ? 1 : 0;
+    return n;
 }
 
 } // namespace
 
 WinKeyMap::WinKeyMap(bool layoutFlag)
 {
-    m_virtualKeys.reserve(int(std::size(kScanRows)));
     for (const ScanRow &row : kScanRows)
-        m_virtualKeys.insert(scanKey(row.scanCode, row.extended), row.virtualKey);
+        m_virtualKeys[scanIndex(row.scanCode, row.extended)] = row.virtualKey;
 
     for (const UsageRow &row : kUsageRows)
         m_usages[row.virtualKey] = row.usage;
@@ -112,7 +119,7 @@ int WinKeyMap::virtualKey(std::uint32_t scanCode, std::uint32_t flags) const
     // Alt+Print Screen arrives as the SysRq scan code.
     if (sc == kSysRqScanCode && (flags & kAltDownFlag) != 0)
         return kSnapshotKey;
-    return m_virtualKeys.value(scanKey(sc, extended), 0);
+    return m_virtualKeys[scanIndex(sc, extended)];
 }
 
 int WinKeyMap::usageOfVirtualKey(int virtualKey) const
@@ -129,6 +136,11 @@ int WinKeyMap::usage(std::uint32_t scanCode, std::uint32_t flags) const
 
 int WinKeyMap::keyEvent(bool isDown, std::uint32_t scanCode, std::uint32_t flags)
 {
+    // The SysRq scan code comes only from Print Screen held with Alt. When
+    // Alt goes up first, the release arrives without the Alt flag; dropping
+    // it would leave Print Screen down for good and swallow its next press.
+    if (!isDown && scanCode == kSysRqScanCode)
+        flags |= kAltDownFlag;
     const int u = usage(scanCode, flags);
     return m_state.update(u, isDown) ? u : 0;
 }
@@ -151,10 +163,12 @@ int WinKeyMap::mouseButton(std::uint32_t message, bool *isDown)
     return code;
 }
 
+int WinKeyMap::scanCodeMapSize() const
+{
+    return countNonZero(m_virtualKeys.data(), m_virtualKeys.data() + m_virtualKeys.size());
+}
+
 int WinKeyMap::usageMapSize() const
 {
-    int n = 0;
-    for (std::uint8_t u : m_usages)
-        n += u != 0 ? 1 : 0;
-    return n;
+    return countNonZero(m_usages.data(), m_usages.data() + m_usages.size());
 }

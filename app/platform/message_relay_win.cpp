@@ -1,12 +1,12 @@
 // The relay on Windows: WM_COPYDATA to the top-level window that bears the
-// title. SendMessage to a window of the same thread runs the receiving filter
-// (and the shell's warning box) inside the sending call.
+// title (relay_copydata_win), seen here through Qt's native event filter.
+// SendMessage to a window of the same thread runs the receiving filter (and
+// the shell's warning box) inside the sending call.
 #include "message_relay.h"
+#include "relay_copydata_win.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-
-#include <windows.h>
 
 struct MessageRelay::Backend : QAbstractNativeEventFilter {
     explicit Backend(MessageRelay *owner) : relay(owner) {}
@@ -18,14 +18,11 @@ struct MessageRelay::Backend : QAbstractNativeEventFilter {
         const MSG *msg = static_cast<const MSG *>(message);
         if (msg->message != WM_COPYDATA)
             return false;
+        // A refused record is consumed without effect, like one of another type.
         const auto *record = reinterpret_cast<const COPYDATASTRUCT *>(msg->lParam);
         if (record) {
-            // Only cbData bytes are copied into this process: the text's
-            // terminator is not among them, so never read past cbData.
-            const QByteArray data = record->lpData
-                ? QByteArray(static_cast<const char *>(record->lpData), qsizetype(record->cbData))
-                : QByteArray();
-            relay->handleRecord(std::uint32_t(record->dwData), std::uint32_t(record->cbData), data);
+            if (const std::optional<std::string> text = RelayCopyData::readText(*record))
+                emit relay->textReceived(QString::fromStdString(*text));
         }
         if (result)
             *result = 1;
@@ -74,20 +71,5 @@ bool MessageRelay::isListening() const
 
 bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs)
 {
-    const std::wstring wideTitle = title.toStdWString();
-    HWND window = FindWindowW(nullptr, wideTitle.c_str());
-    if (!window || !IsWindow(window))
-        return false;
-
-    QByteArray utf8 = text.toUtf8();
-    const DWORD byteCount = DWORD(utf8.size());
-    utf8.append('\0');
-    COPYDATASTRUCT record;
-    record.dwData = kTextType;
-    record.cbData = byteCount;
-    record.lpData = utf8.data();
-    DWORD_PTR answer = 0;
-    // Within the same thread the message is handled directly whatever the timeout.
-    return SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record),
-                               SMTO_NORMAL, UINT(qMax(0, timeoutMs)), &answer) != 0;
+    return RelayCopyData::sendText(title.toStdWString(), text.toStdString(), unsigned(qMax(0, timeoutMs)));
 }
