@@ -23,8 +23,16 @@ bool call(const char *action, UINT code, UINT number, void *pointer, UINT flags,
 
 bool SystemPointer::setMouseSpeed(int speed, std::string *error)
 {
-    // The speed travels in the pointer parameter itself, not behind it.
-    return call("SPI_SETMOUSESPEED", SPI_SETMOUSESPEED, 0,
+    // Windows refuses other speeds; Wine would store them.
+    if (speed < 1 || speed > 20) {
+        if (error)
+            *error = "SystemParametersInfoW(SPI_SETMOUSESPEED) not called: speed " + std::to_string(speed)
+                + " is outside 1..20";
+        return false;
+    }
+    // Windows takes the speed in the pointer parameter itself, not behind
+    // it; Wine takes it in the integer parameter, which Windows ignores.
+    return call("SPI_SETMOUSESPEED", SPI_SETMOUSESPEED, UINT(speed),
                 reinterpret_cast<void *>(static_cast<INT_PTR>(speed)), kUpdateAndBroadcast, error);
 }
 

@@ -9,7 +9,7 @@ namespace SystemPointer {
 
 // Each call returns whether the system took (or gave) the value; on failure
 // error receives the call and the system's error code.
-bool setMouseSpeed(int speed, std::string *error = nullptr); // 1..20
+bool setMouseSpeed(int speed, std::string *error = nullptr); // 1..20, others refused
 bool mouseSpeed(int *speed, std::string *error = nullptr);
 bool setWheelScrollLines(int lines, std::string *error = nullptr);
 bool wheelScrollLines(int *lines, std::string *error = nullptr);
