@@ -160,39 +160,34 @@ void syncWith(HWND hookThreadWindow)
     SendMessageTimeoutW(hookThreadWindow, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
 }
 
+void injectAndCompare(RecordingSink &sink, HWND hookThreadWindow, std::vector<INPUT> inputs,
+                      const std::vector<Event> &expected, const std::string &name)
+{
+    const UINT sent = SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+    wine_check::equal(sent, UINT(inputs.size()), name + ": SendInput");
+    syncWith(hookThreadWindow);
+    std::ostringstream want;
+    want << expected;
+    std::ostringstream got;
+    got << sink.take();
+    wine_check::equal(got.str(), want.str(), name);
+}
+
 void runCases(RecordingSink &sink, HWND hookThreadWindow)
 {
     for (const KeyCase &c : kKeyCases) {
         std::vector<INPUT> inputs;
         for (const Key &key : c.keys)
             inputs.push_back(keyInput(key));
-        const UINT sent = SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
-        wine_check::equal(sent, UINT(inputs.size()), std::string(c.name) + ": SendInput");
-        syncWith(hookThreadWindow);
-        std::ostringstream expected;
-        expected << c.expected;
-        std::ostringstream actual;
-        actual << sink.take();
-        wine_check::equal(actual.str(), expected.str(), c.name);
+        injectAndCompare(sink, hookThreadWindow, inputs, c.expected, c.name);
     }
 
     SetCursorPos(kX, kY);
-    for (const MouseCase &c : mouseCases()) {
-        std::vector<INPUT> inputs = c.inputs;
-        SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
-        syncWith(hookThreadWindow);
-        std::ostringstream expected;
-        expected << c.expected;
-        std::ostringstream actual;
-        actual << sink.take();
-        wine_check::equal(actual.str(), expected.str(), c.name);
-    }
+    for (const MouseCase &c : mouseCases())
+        injectAndCompare(sink, hookThreadWindow, c.inputs, c.expected, c.name);
     // Moving reports nothing either; its position would differ from the
     // others', so it runs last.
-    INPUT move = mouseInput(MOUSEEVENTF_MOVE);
-    SendInput(1, &move, sizeof(INPUT));
-    syncWith(hookThreadWindow);
-    wine_check::equal(sink.take().size(), std::size_t(0), "a move reports nothing");
+    injectAndCompare(sink, hookThreadWindow, {mouseInput(MOUSEEVENTF_MOVE)}, {}, "a move reports nothing");
 }
 
 void checkOtherHookCodesPassedOn(RecordingSink &sink)
@@ -200,12 +195,18 @@ void checkOtherHookCodesPassedOn(RecordingSink &sink)
     KBDLLHOOKSTRUCT key = {};
     key.scanCode = 0x1E;
     MSLLHOOKSTRUCT mouse = {};
-    for (int code : {-1, 3 /* HC_NOREMOVE */}) {
-        LowLevelInputHooks::keyboardProc(code, WM_KEYDOWN, reinterpret_cast<LPARAM>(&key));
-        LowLevelInputHooks::mouseProc(code, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&mouse));
+    mouse.pt = {7, 9};
+    // The HC_ACTION row shows that this very record is translated when its code allows.
+    const struct {
+        int code;
+        const char *expected;
+    } rows[] = {{-1, "[ ]"}, {3 /* HC_NOREMOVE */, "[ ]"}, {HC_ACTION, "[ down 0x4@0,0 down 0xf0@7,9 ]"}};
+    for (const auto &row : rows) {
+        LowLevelInputHooks::keyboardProc(row.code, WM_KEYDOWN, reinterpret_cast<LPARAM>(&key));
+        LowLevelInputHooks::mouseProc(row.code, WM_LBUTTONDOWN, reinterpret_cast<LPARAM>(&mouse));
         std::ostringstream actual;
         actual << sink.take();
-        wine_check::equal(actual.str(), std::string("[ ]"), "hook code " + std::to_string(code) + " passed on");
+        wine_check::equal(actual.str(), std::string(row.expected), "hook code " + std::to_string(row.code));
     }
 }
 
