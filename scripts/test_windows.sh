@@ -19,8 +19,10 @@ qt=$(qmake6 -query QT_INSTALL_HEADERS)
 sources=(app/platform/*_win.cpp app/platform/message_relay.cpp app/platform/device_change_monitor.cpp
          controller/pointer/*_win.cpp controller/pointer/pointer_settings.cpp)
 for source in "${sources[@]}"; do
+  # Qt's headers as system headers, as Qt's CMake targets give them: the
+  # warnings that count are the project's own.
   "$cxx" -std=c++17 -fsyntax-only -Wall -Wextra -Werror \
-    -I"$qt" -I"$qt/QtCore" -I"$qt/QtGui" -I"$qt/QtWidgets" -I"$qt/QtNetwork" \
+    -isystem "$qt" -isystem "$qt/QtCore" -isystem "$qt/QtGui" -isystem "$qt/QtWidgets" -isystem "$qt/QtNetwork" \
     -Iapp/platform -Icontroller/pointer "$source"
 done
 echo "test_windows: ${#sources[@]} Windows sources type-check"
