@@ -484,7 +484,8 @@ int Session::finish(int code)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_capture->setMuted(true);
         const bool recorded = m_controller->profiles().sync();
-        m_capture->setMuted(false);
+        // After a failure the store tries again as it closes; it has been said once.
+        m_capture->setMuted(!recorded);
         if (!recorded) {
             // Nothing above may claim a setting is recorded.
             m_lines.clear();

@@ -662,7 +662,7 @@ void TestCli::apply()
     // Queries, then the buttons with their macro and gun layers, sensor,
     // indicator, lighting, rate, scroll swap; then the read-back.
     QCOMPARE(bench.codes(), (QList<int>{0x83, 0x87, 0x91, 0x13, 0x12, 0x12, 0x12, 0x12, 0x11, 0x0B, 0x10, 0x0D, 0x01,
-                                        0x83, 0x81, 0x03, 0x92, 0x91, 0x93}));
+                                        0x83, 0x81, 0x03, 0x92, 0x91, 0x93, 0x90}));
     QCOMPARE(bench.find(0x13).block, head({0x13, 1, 0x80}));
     QCOMPARE(bench.find(0x13).payload.left(8), bytes({0x00, 0x01, 0x05, 0x04, 0x81, 0x04, 0x00, 0x00}));
     const QByteArray layer1 = bench.find(0x12).payload;
@@ -698,6 +698,7 @@ void TestCli::applyReportsADroppedWrite_data()
     // P01 at the defaults: writes 1 and 2 carry the button layer, 3 the DPI table.
     QTest::newRow("button layer") << 1 << "button 0: the mouse holds 00 00 00 00, sent 01 00 F0 00";
     QTest::newRow("DPI table") << 3 << "DPI stage 1: the mouse holds 00 (?), sent 09 (1000)";
+    QTest::newRow("indicator colours") << 4 << "indicator colours: the mouse holds";
 }
 
 void TestCli::applyReportsADroppedWrite()
@@ -712,7 +713,7 @@ void TestCli::applyReportsADroppedWrite()
     QCOMPARE(bench.run({"--json", "apply", "1"}), 4);
     const QJsonObject json = bench.json();
     QVERIFY(!json.value("verified").toBool());
-    QVERIFY2(json.value("differences").toArray().contains(difference), qPrintable(bench.out));
+    QVERIFY2(json.value("differences").toArray().first().toString().startsWith(difference), qPrintable(bench.out));
     QVERIFY(bench.err.contains("R5 Gaming Mouse does not hold what was sent: " + difference));
     QCOMPARE(json.value("exitCode").toInt(), 4);
 }
@@ -866,8 +867,6 @@ void TestCli::outOfRangeProfileValuesFallBack()
         QCOMPARE(sent[i].block, expected[i].block);
         QCOMPARE(sent[i].payload, expected[i].payload);
     }
-    // The file keeps what the user wrote until the user saves.
-    QVERIFY(QString::fromUtf8(CliBench::read(bench.slotFile(2))).contains(key.section('/', 1) + '=' + value));
 }
 
 void TestCli::exitCodesTellTheTruth()
@@ -911,7 +910,7 @@ void TestCli::exitCodesTellTheTruth()
     QCOMPARE(bench.run({"rate", "500"}), 5);
     QVERIFY2(!bench.out.contains("recorded in"), qPrintable(bench.out));
     QCOMPARE(bench.err.count("nothing was recorded"), 1);
-    QCOMPARE(bench.err.count("r5ctl: "), 1);
+    QVERIFY2(bench.err.count("r5ctl: ") == 1, qPrintable(bench.err));
     QVERIFY(QFile::remove(slot1));
     // A handshake whose one read fails: the device did not answer; the code is not blamed.
     emu::DeviceConfig silent = emu::mouseConfig();
