@@ -4,6 +4,7 @@
 #include "hid_thread.h"
 #include "macro_encoder.h"
 #include "mouse_values.h"
+#include "profile_values.h"
 #include "storage_files.h"
 
 #include <QFileInfo>
@@ -17,6 +18,7 @@ namespace r5ctl {
 namespace {
 
 using namespace MouseValues;
+
 
 QString slotName(int slot) { return QStringLiteral("P%1").arg(slot, 2, 10, QLatin1Char('0')); }
 
@@ -334,6 +336,8 @@ int cmdDpi(Session &s)
     }
     while (values.size() < kDpiStages)
         values << 0;
+    if (!std::any_of(values.begin(), values.end(), [](int v) { return v != 0; }))
+        return s.fail(ExitUsage, QStringLiteral("every DPI stage is off: at least one stage needs a DPI value"));
     int stage = 0;
     const auto stageOption = s.options().values.constFind(QStringLiteral("stage"));
     if (stageOption != s.options().values.constEnd() && !parseNumber(*stageOption, 1, kDpiStages, &stage))
@@ -554,12 +558,22 @@ int macroSend(Session &s, const QString &name, int slot)
             s.note(QStringLiteral("'%1' no longer holds slot %2").arg(other, QString::number(slot)));
         }
     }
+    const uint repeat = ctl.macros().repeatCount(name);
+    if (repeat > Controller::kMaxMacroRepeat)
+        return s.fail(ExitFile, QStringLiteral("'%1' repeats %2 times; the mouse counts up to %3. Nothing was sent")
+                                    .arg(name)
+                                    .arg(repeat)
+                                    .arg(Controller::kMaxMacroRepeat));
     // Placed as the button page places it: the binding first, then the bytes.
-    ctl.setMacroIniConfig(name, QVariantList{slot - 1, int(ctl.macros().repeatCount(name))});
+    if (!ctl.setMacroIniConfig(name, QVariantList{slot - 1, int(repeat)}))
+        return s.fail(ExitFile, QStringLiteral("could not record slot %1 in %2/macro/%3.bin: check that the folder is "
+                                               "writable and the disk not full. Nothing was sent")
+                                    .arg(QString::number(slot), s.modulesDir(), name));
     Session::Mark mark = s.mark();
     ctl.ui_13H_SetMacroKey(slot, name);
     if (const int code = s.settle(mark, QStringLiteral("did not take the macro")))
         return code;
+    const QStringList dropped = ctl.droppedMouseMacroSteps(name);
     s.json().insert(QStringLiteral("name"), name);
     s.json().insert(QStringLiteral("slot"), slot);
     if (s.isDemo()) {
@@ -579,6 +593,13 @@ int macroSend(Session &s, const QString &name, int slot)
                                       .arg(slot)
                                       .arg(s.mouseName())
                                       .arg(difference));
+    if (!dropped.isEmpty()) {
+        s.json().insert(QStringLiteral("dropped"), QJsonArray::fromStringList(dropped));
+        return s.fail(ExitDevice, QStringLiteral("'%1' does not fit the %2 bytes of macro slot %3: the mouse holds it without "
+                                                 "%4")
+                                      .arg(name, QString::number(Controller::kMouseMacroBytes), QString::number(slot),
+                                           dropped.join(QLatin1String(", "))));
+    }
     s.line(QStringLiteral("'%1' placed in macro slot %2 of %3 and read back").arg(name, QString::number(slot), s.mouseName()));
     return ExitOk;
 }
@@ -669,17 +690,6 @@ int profileList(Session &s)
     return ExitOk;
 }
 
-bool looksLikeProfile(const QString &path)
-{
-    const auto settings = StorageFiles::open(path);
-    static const QStringList groups = {"sensor", "keydefine_R5", "color_R5", "keydefine", "color", "userPicture"};
-    for (const QString &group : settings->childGroups()) {
-        if (groups.contains(group))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int cmdProfile(Session &s)
@@ -725,8 +735,10 @@ int cmdProfile(Session &s)
         const QFileInfo info(file);
         if (!info.isFile() || !info.isReadable())
             return s.fail(ExitFile, QStringLiteral("cannot read %1").arg(file));
-        if (!looksLikeProfile(file))
-            return s.fail(ExitFile, QStringLiteral("%1 is not a profile: it has no [sensor], [keydefine_R5] or [color_R5] section").arg(file));
+        if (!ProfileValues::holdsProfile(*StorageFiles::open(file)))
+            return s.fail(ExitFile, QStringLiteral("%1 is not a profile: none of its keys is a profile key holding a "
+                                                   "value in range (such as sensor/reportRate_R5=1)")
+                                        .arg(file));
         if (!store.importSlot(slot - 1, file))
             return s.fail(ExitFile, QStringLiteral("could not replace %1 by %2").arg(slotName(slot), file));
         s.json().insert(QStringLiteral("file"), file);
@@ -761,18 +773,41 @@ Setup readSetup(Session &s, int sensor, bool logoLight)
 {
     Controller &ctl = s.controller();
     const QSettings &profile = *ctl.profiles().current();
+    const QString slot = slotName(ctl.profiles().currentIndex() + 1);
     const QList<int> buttons = ints(ctl.loadDefaultProfile(ProfileStore::KeyDefinePage));
     const QList<int> lightingPage = ints(ctl.loadDefaultProfile(ProfileStore::LightingPage));
     const QList<int> sensorPage = ints(ctl.loadDefaultProfile(ProfileStore::SensorPage));
     QStringList defaulted;
     Setup setup;
 
+    // Whether the profile holds key with a value in its range; a value out
+    // of range is named once and its default is sent instead (the file
+    // stays as it is until the user saves).
+    auto held = [&](const QString &key) {
+        if (!profile.contains(key))
+            return false;
+        const QStringList elements = StorageFiles::listOf(profile.value(key));
+        if (ProfileValues::isValid(key, elements))
+            return true;
+        s.note(QStringLiteral("%1: %2=%3 is out of range; its default is sent").arg(slot, key, elements.join(QLatin1String(", "))));
+        return false;
+    };
+    // A key the profile does not hold at all is listed in one note.
+    auto lacks = [&](const QString &key, const QString &what) {
+        if (!profile.contains(key))
+            defaulted << what;
+    };
+
     QStringList missingButtons;
     for (int k = 0; k < kButtons; ++k) {
-        QList<int> record = ints(ctl.getKeydefine(k));
-        if (record.size() != 4) {
+        const QString key = QStringLiteral("keydefine_R5/%1").arg(k);
+        QList<int> record;
+        if (held(key)) {
+            record = ints(ctl.getKeydefine(k));
+        } else {
             record = buttons.size() == 64 ? buttons.mid(4 * k, 4) : QList<int>{0, 0, 0, 0};
-            missingButtons << QString::number(k);
+            if (!profile.contains(key))
+                missingButtons << QString::number(k);
         }
         setup.records << record;
     }
@@ -780,44 +815,52 @@ Setup readSetup(Session &s, int sensor, bool logoLight)
         defaulted << QStringLiteral("button functions");
     else if (!missingButtons.isEmpty())
         defaulted << QStringLiteral("function for button %1").arg(missingButtons.join(QLatin1String(", ")));
-    setup.dpi = ints(ctl.ui_91H_GetDPISet());
-    if (setup.dpi.isEmpty()) {
+    if (held(QStringLiteral("sensor/dpi_R5"))) {
+        setup.dpi = ints(ctl.ui_91H_GetDPISet());
+    } else {
         setup.dpi = sensorPage.size() == 45 ? sensorPage.mid(4, 8) : defaultDpiStages(sensor);
-        defaulted << QStringLiteral("DPI values");
+        lacks(QStringLiteral("sensor/dpi_R5"), QStringLiteral("DPI values"));
     }
     setup.dpi = setup.dpi.mid(0, kDpiStages);
     while (setup.dpi.size() < kDpiStages)
         setup.dpi << 0;
-    if (profile.contains(QStringLiteral("sensor/stage_R5"))) {
+    auto isOn = [&setup](int stage) { return stage >= 1 && stage <= kDpiStages && setup.dpi[stage - 1] != 0; };
+    const int defaultStage = sensorPage.value(12, 2);
+    if (held(QStringLiteral("sensor/stage_R5"))) {
         setup.stage = ctl.ui_8BH_GetCurrentDPIStage().toInt();
+        if (!isOn(setup.stage)) {
+            s.note(QStringLiteral("%1: sensor/stage_R5=%2 names a stage that is off; its default is sent").arg(slot).arg(setup.stage));
+            setup.stage = defaultStage;
+        }
     } else {
-        setup.stage = sensorPage.value(12, 2);
-        defaulted << QStringLiteral("DPI stage");
+        setup.stage = defaultStage;
+        lacks(QStringLiteral("sensor/stage_R5"), QStringLiteral("DPI stage"));
     }
-    // The page's stage buttons run from 1 to 8.
-    setup.stage = qBound(1, setup.stage, kDpiStages);
-    setup.rgb = ints(ctl.ui_90H_GetLED8StageColor(1));
-    if (setup.rgb.size() != 24) {
-        setup.rgb = sensorPage.size() == 45 ? sensorPage.mid(13, 24) : QList<int>(24, 255);
-        if (!logoLight)
-            defaulted << QStringLiteral("indicator colours");
-    }
-    setup.indexes = ints(ctl.ui_90H_GetLED8StageColor(2));
-    if (setup.indexes.size() != 8) {
-        setup.indexes = sensorPage.size() == 45 ? sensorPage.mid(37, 8) : QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
-        if (logoLight)
-            defaulted << QStringLiteral("indicator colours");
-    }
-    setup.lighting = ints(ctl.ui_8DH_GetRGBLedEffect());
-    if (setup.lighting.size() != 3) {
+    // A current stage that is off cannot be selected: the first stage that is on.
+    for (int stage = 1; !isOn(setup.stage) && stage <= kDpiStages; ++stage)
+        setup.stage = stage;
+    // The indicator colours of one type; only those of the type in use count as missing.
+    auto colours = [&](uchar type, const QList<int> &fallback, bool inUse) {
+        const QString key = QStringLiteral("color_R5/type%1").arg(type);
+        if (held(key))
+            return ints(ctl.ui_90H_GetLED8StageColor(type));
+        if (inUse)
+            lacks(key, QStringLiteral("indicator colours"));
+        return fallback;
+    };
+    setup.rgb = colours(1, sensorPage.size() == 45 ? sensorPage.mid(13, 24) : QList<int>(24, 255), !logoLight);
+    setup.indexes = colours(2, sensorPage.size() == 45 ? sensorPage.mid(37, 8) : QList<int>{0, 1, 2, 3, 4, 5, 6, 7}, logoLight);
+    if (held(QStringLiteral("color_R5/ledEffect"))) {
+        setup.lighting = ints(ctl.ui_8DH_GetRGBLedEffect());
+    } else {
         setup.lighting = lightingPage.size() >= 3 ? lightingPage.mid(lightingPage.size() - 3) : QList<int>{EffectBreathing, 7, 7};
-        defaulted << QStringLiteral("lighting");
+        lacks(QStringLiteral("color_R5/ledEffect"), QStringLiteral("lighting"));
     }
-    if (profile.contains(QStringLiteral("sensor/reportRate_R5"))) {
+    if (held(QStringLiteral("sensor/reportRate_R5"))) {
         setup.rateByte = ctl.ui_81H_GetReportRate().toInt();
     } else {
         setup.rateByte = sensorPage.value(0, 2);
-        defaulted << QStringLiteral("report rate");
+        lacks(QStringLiteral("sensor/reportRate_R5"), QStringLiteral("report rate"));
     }
     // As the page shows a stored rate byte and sends its button's byte.
     setup.rateByte = reportRateByte(reportRateIndex(uint(setup.rateByte)));
@@ -825,17 +868,16 @@ Setup readSetup(Session &s, int sensor, bool logoLight)
     const char *pointerKeys[3] = {"sensor/cursorSpeed_R5", "sensor/verticalScrollLines_R5", "sensor/doubleClickSpeed_R5"};
     const uint stored[3] = {ctl.getCursorSpeed(), ctl.getVerticalScrollLines(), ctl.getDoubleClickSpeed()};
     for (int i = 0; i < 3; ++i) {
-        if (profile.contains(QLatin1String(pointerKeys[i]))) {
+        if (held(QLatin1String(pointerKeys[i]))) {
             setup.pointer[i] = stored[i];
         } else {
             setup.pointer[i] = uint(sensorPage.value(1 + i, int(setup.pointer[i])));
-            defaulted << QStringLiteral("pointer settings");
+            lacks(QLatin1String(pointerKeys[i]), QStringLiteral("pointer settings"));
         }
     }
     defaulted.removeDuplicates();
     if (!defaulted.isEmpty())
-        s.note(QStringLiteral("%1 holds no %2: the defaults are sent")
-                   .arg(slotName(ctl.profiles().currentIndex() + 1), defaulted.join(QLatin1String(", "))));
+        s.note(QStringLiteral("%1 holds no %2: the defaults are sent").arg(slot, defaulted.join(QLatin1String(", "))));
     return setup;
 }
 
@@ -987,6 +1029,11 @@ int cmdApply(Session &s)
     QMap<int, QByteArray> heldMacros;
     for (auto it = macros.constBegin(); it != macros.constEnd(); ++it)
         heldMacros.insert(it.key(), Controller::toBytes(ctl.ui_93H_GetMacroKey(uchar(it.key())), Controller::kMouseMacroBytes));
+    const uchar indicatorType = logoLight ? 2 : 1;
+    const QByteArray sentIndicator = Controller::indicatorBytes(indicatorType, variants(logoLight ? setup.indexes : setup.rgb));
+    QByteArray heldIndicator(24, '\0');
+    s.link().hid_90H_GetLED8StageColor(indicatorType, reinterpret_cast<uchar *>(heldIndicator.data()));
+    heldIndicator.truncate(sentIndicator.size());
     if (const int code = s.settle(mark, QStringLiteral("did not answer the read-back")))
         return code;
     if (!dpiRead)
@@ -1011,6 +1058,8 @@ int cmdApply(Session &s)
                                     hexByte(uchar(dpiBytes[i])), dpiText({setup.dpi[i]}));
         }
     }
+    if (heldIndicator != sentIndicator)
+        differences << QStringLiteral("indicator colours: the mouse holds %1, sent %2").arg(hex(heldIndicator), hex(sentIndicator));
     for (auto it = macros.constBegin(); it != macros.constEnd(); ++it) {
         const int at = firstDifference(heldMacros.value(it.key()), macroBytes(ctl, it.value()));
         if (at >= 0)
@@ -1020,7 +1069,7 @@ int cmdApply(Session &s)
     s.json().insert(QStringLiteral("verified"), differences.isEmpty());
     s.json().insert(QStringLiteral("differences"), QJsonArray::fromStringList(differences));
     if (differences.isEmpty()) {
-        s.line(QStringLiteral("Read back: the mouse holds what was sent (buttons, DPI table%1)")
+        s.line(QStringLiteral("Read back: the mouse holds what was sent (buttons, DPI table, indicator colours%1)")
                    .arg(macros.isEmpty() ? QString() : QStringLiteral(", %1 macro(s)").arg(macros.size())));
         return ExitOk;
     }

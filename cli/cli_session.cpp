@@ -3,6 +3,7 @@
 #include "app_config.h"
 #include "controller.h"
 #include "emulated_device.h"
+#include "command_outcome.h"
 #include "hid_thread.h"
 #include "modules_location.h"
 #include "node_access.h"
@@ -160,9 +161,32 @@ public:
     }
 };
 
+// Every command outcome the link reports, from whichever thread reports it.
+class OutcomeLog {
+public:
+    void add(const CommandOutcome &outcome)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_outcomes << outcome;
+    }
+    qsizetype size() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_outcomes.size();
+    }
+    QList<CommandOutcome> since(qsizetype mark) const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_outcomes.mid(mark);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<CommandOutcome> m_outcomes;
+};
+
 // The program's debug lines ("Device Connect", "cmd Failed 11") are the
-// link's log, not messages for the user: they are kept to judge the run.
-// Warnings are passed on to stderr.
+// link's log, not messages for the user. Warnings are passed on to stderr.
 class MessageCapture {
 public:
     explicit MessageCapture(QTextStream &err) : m_err(err)
@@ -177,16 +201,13 @@ public:
         flushQueued();
     }
 
-    qsizetype size() const
+    // While muted, warnings are dropped: the caller words the failure itself.
+    void setMuted(bool muted)
     {
         QMutexLocker lock(&m_mutex);
-        return m_debug.size();
+        m_muted = muted;
     }
-    QStringList since(qsizetype mark) const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_debug.mid(mark);
-    }
+
     void flushQueued()
     {
         QStringList queued;
@@ -205,11 +226,11 @@ private:
         MessageCapture *self = s_current;
         if (!self)
             return;
-        QMutexLocker lock(&self->m_mutex);
-        if (type == QtDebugMsg || type == QtInfoMsg) {
-            self->m_debug << text;
+        if (type == QtDebugMsg || type == QtInfoMsg)
             return;
-        }
+        QMutexLocker lock(&self->m_mutex);
+        if (self->m_muted)
+            return;
         // stderr is written by the main thread only.
         const bool mainThread = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
         if (!mainThread) {
@@ -224,8 +245,8 @@ private:
     QTextStream &m_err;
     QtMessageHandler m_previous = nullptr;
     mutable QMutex m_mutex;
-    QStringList m_debug;
     QStringList m_queued;
+    bool m_muted = false;
 };
 
 MessageCapture *MessageCapture::s_current = nullptr;
@@ -234,7 +255,8 @@ MessageCapture *MessageCapture::s_current = nullptr;
 
 Session::Session(const Options &options, QTextStream &out, QTextStream &err, const Environment &env)
     : m_options(options), m_out(out), m_err(err), m_env(env), m_startDir(QDir::currentPath()),
-      m_capture(std::make_unique<MessageCapture>(err)), m_trace(std::make_shared<hid::WireTrace>())
+      m_capture(std::make_unique<MessageCapture>(err)), m_outcomes(std::make_unique<OutcomeLog>()),
+      m_trace(std::make_shared<hid::WireTrace>())
 {
 }
 
@@ -300,6 +322,9 @@ int Session::open()
     m_link->setTrace(m_trace.get());
     m_link->setObserver(m_observer.get());
     m_link->setConfigPath(configPath());
+    // Direct: a Set's outcome comes from the pool thread and no event loop runs here.
+    QObject::connect(m_link.get(), &Hid_Thread::commandFinished, m_link.get(),
+                     [log = m_outcomes.get()](const CommandOutcome &outcome) { log->add(outcome); }, Qt::DirectConnection);
 
     m_prompts = std::make_unique<CliPrompts>(*this);
     auto pointer = std::make_unique<PointerOutcome>(m_env.pointerSettings);
@@ -391,31 +416,22 @@ int Session::connectMouse()
     if (!reason.isEmpty())
         return fail(ExitNoDevice, QStringLiteral("%1 was found but cannot be opened: %2. Unplug it and plug it in again")
                                       .arg(name, reason));
-    return fail(ExitDevice, QStringLiteral("%1 did not answer the link check. Its secrecy code may differ from "
-                                           "common/sCode1 in %2; unplug it, plug it in again and retry")
-                                .arg(name, configPath()));
+    if (m_link->lastHandshake() == HandshakeResult::Mismatched)
+        return fail(ExitDevice, QStringLiteral("%1 answered the link check with another code: its secrecy code differs "
+                                               "from common/sCode1 in %2")
+                                    .arg(name, configPath()));
+    return fail(ExitDevice, QStringLiteral("%1 did not answer the link check; unplug it, plug it in again and retry")
+                                .arg(name));
 }
 
-Session::Mark Session::mark() const { return Mark{m_trace->entries().size(), m_capture->size()}; }
+Session::Mark Session::mark() const { return Mark{m_outcomes->size()}; }
 
 QStringList Session::refusalsSince(const Mark &mark) const
 {
-    using Op = hid::WireTrace::Op;
     QStringList refusals;
-    const auto entries = m_trace->entries();
-    for (size_t i = mark.trace; i < entries.size(); ++i) {
-        const auto &e = entries[i];
-        const bool failed = e.op == Op::Read ? e.result <= 0
-                            : (e.op == Op::Open || e.op == Op::SendFeature || e.op == Op::GetFeature || e.op == Op::Write)
-                                ? e.result < 0
-                                : false;
-        if (failed)
-            refusals << QStringLiteral("%1 on %2 failed").arg(QLatin1String(hid::WireTrace::name(e.op)),
-                                                               QString::fromStdString(e.path));
-    }
-    for (const QString &text : m_capture->since(mark.log)) {
-        if (text.startsWith(QLatin1String("cmd Failed")))
-            refusals << QStringLiteral("the link stayed busy (%1)").arg(text);
+    for (const CommandOutcome &outcome : m_outcomes->since(mark.outcomes)) {
+        if (!outcome.ok)
+            refusals << QStringLiteral("command %1: %2").arg(outcome.code, 2, 16, QLatin1Char('0')).arg(outcome.text);
     }
     refusals.removeDuplicates();
     return refusals;
@@ -466,10 +482,23 @@ int Session::finish(int code)
     if (m_controller) {
         // Slot objects replaced by an import are released here, not left to an event loop that never runs.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (!m_controller->profiles().sync() && code == ExitOk)
-            code = fail(ExitFile, QStringLiteral("the profiles in %1/setting could not be written: check that the "
-                                                 "folder is writable and the disk not full")
-                                      .arg(m_modules));
+        m_capture->setMuted(true);
+        const bool recorded = m_controller->profiles().sync();
+        // After a failure the store tries again as it closes; it has been said once.
+        m_capture->setMuted(!recorded);
+        if (!recorded) {
+            // Nothing above may claim a setting is recorded.
+            m_lines.clear();
+            fail(ExitFile, QStringLiteral("nothing was recorded: the profiles in %1/setting could not be written; "
+                                          "check that the folder is writable and the disk not full")
+                               .arg(m_modules));
+            code = code == ExitOk ? int(ExitFile) : code;
+        }
+    }
+    const std::string traceError = m_trace->writeError();
+    if (!traceError.empty()) {
+        fail(ExitFile, QString::fromStdString(traceError));
+        code = code == ExitOk ? int(ExitFile) : code;
     }
     m_capture->flushQueued();
 

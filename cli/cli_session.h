@@ -46,6 +46,7 @@ struct FoundDevice {
 class CliPrompts;
 class LazyBackend;
 class MessageCapture;
+class OutcomeLog;
 class PointerOutcome;
 class RecordingObserver;
 
@@ -81,11 +82,10 @@ public:
     QString backendError() const;
     std::shared_ptr<hid::WireTrace> trace() const { return m_trace; }
 
-    // Device traffic since a mark: exchanges the mouse refused or left
-    // unanswered, and commands that could not get the link.
+    // Commands since a mark that the mouse refused, left unanswered or
+    // answered with a reply that failed its check, and Sets not sent.
     struct Mark {
-        size_t trace = 0;
-        qsizetype log = 0;
+        qsizetype outcomes = 0;
     };
     Mark mark() const;
     QStringList refusalsSince(const Mark &mark) const;
@@ -116,6 +116,7 @@ private:
     QString m_folder;
     QString m_modules;
     std::unique_ptr<MessageCapture> m_capture;
+    std::unique_ptr<OutcomeLog> m_outcomes;
     std::shared_ptr<hid::WireTrace> m_trace;
     LazyBackend *m_lazy = nullptr;
     std::unique_ptr<hid::Backend> m_backend;

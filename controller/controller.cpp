@@ -22,6 +22,7 @@ constexpr int kButtons = 16;
 constexpr int kLayerBytes = 64;
 constexpr int kKeyboardMacroSlots = 35;
 constexpr int kMouseMacroSlots = 12;
+constexpr int kRateIndexes[MouseValues::kReportRates] = {0, 1, 2, 3};
 
 uchar *raw(QByteArray &bytes) { return reinterpret_cast<uchar *>(bytes.data()); }
 } // namespace
@@ -31,6 +32,22 @@ Controller::Controller(Hid_Thread *link, UserPrompts *prompts, std::unique_ptr<P
     : QObject(parent), m_link(link), m_prompts(prompts), m_pointer(std::move(pointer)), m_modulesDir(modulesDir),
       m_config(modulesDir), m_profiles(modulesDir), m_macros(modulesDir), m_recoil(modulesDir), m_languages(modulesDir)
 {
+    if (m_link)
+        connect(m_link, &Hid_Thread::commandFinished, this, &Controller::commandFinished);
+}
+
+bool Controller::readsHeld(int setCode, std::initializer_list<CommandOutcome> reads)
+{
+    for (const CommandOutcome &read : reads) {
+        if (!read.ok) {
+            m_link->reportFailure(setCode, read.reason,
+                                  tr("not sent: the read of command %1 failed (%2)")
+                                      .arg(read.code, 2, 16, QLatin1Char('0'))
+                                      .arg(read.text));
+            return false;
+        }
+    }
+    return true;
 }
 
 Controller::~Controller() = default;
@@ -52,6 +69,18 @@ QVariantList Controller::toList(const uchar *bytes, int count)
     for (int i = 0; i < count; ++i)
         list << int(bytes[i]);
     return list;
+}
+
+QByteArray Controller::indicatorBytes(uchar type, const QVariantList &src24)
+{
+    // More than 24 values cannot be sent; the excess is ignored.
+    QByteArray bytes = toBytes(src24, 24);
+    if (type != 2)
+        return bytes;
+    // One colour index (0..7) per DPI stage, two stages to a byte.
+    for (int k = 0; k < 4; ++k)
+        bytes[k] = char((uchar(bytes[2 * k]) & 0x0F) | (uchar(bytes[2 * k + 1]) << 4));
+    return bytes.left(4);
 }
 
 QVariantList Controller::storedList(const QString &key) const
@@ -172,12 +201,21 @@ QStringList Controller::loadMacroIni(const QVariant &name) { return m_macros.loa
 
 QVariantList Controller::loadMacroIniConfig(const QVariant &name) { return m_macros.loadConfig(name.toString(), deviceKind()); }
 
-void Controller::setMacroIniConfig(const QVariant &name, const QVariantList &config)
+bool Controller::setMacroIniConfig(const QVariant &name, const QVariantList &config)
 {
-    m_macros.setConfig(name.toString(), config, deviceKind());
+    return m_macros.setConfig(name.toString(), config, deviceKind());
 }
 
 QList<uchar> Controller::macroIncode(const QStringList &macros) { return MacroEncoder::encode(macros, deviceKind()); }
+
+QStringList Controller::droppedMouseMacroSteps(const QString &name)
+{
+    const QStringList steps = m_macros.load(name);
+    QStringList dropped;
+    for (int i = MacroEncoder::stepsThatFit(steps, 1, kMouseMacroBytes); i < steps.size(); ++i)
+        dropped << tr("step %1 (%2)").arg(i + 1).arg(steps[i].simplified());
+    return dropped;
+}
 
 // ---- Pictures and languages -------------------------------------------------
 
@@ -387,7 +425,19 @@ void Controller::setScrollPinSwap(bool isSwap)
     profile().setValue("keydefine_R5/scrollswap", isSwap);
     uchar type = 0, option1 = 0, option2 = 0, rate = 0;
     m_link->hid_83H_GetFunctionOption(type, option1, option2);
+    const CommandOutcome optionsRead = m_link->lastRead();
     m_link->hid_81H_GetReportRate(rate);
+    if (!readsHeld(0x03, {optionsRead, m_link->lastRead()}))
+        return;
+    // The four bytes go back as they came: a sensor model or rate byte the
+    // mouse cannot hold means the answer was not the mouse's.
+    const bool rateKnown = std::any_of(std::begin(kRateIndexes), std::end(kRateIndexes),
+                                       [rate](int i) { return MouseValues::reportRateByte(i) == rate; });
+    if (MouseValues::sensorLabel(type).isEmpty() || !rateKnown) {
+        m_link->reportFailure(0x03, CommandOutcome::Reason::BadReply,
+                              tr("not sent: the mouse answered sensor model %1 and rate byte %2").arg(type).arg(rate));
+        return;
+    }
     option1 = isSwap ? uchar(option1 | 0x40) : uchar(option1 & ~0x40);
     m_link->hid_03H_SetFunctionOption(type, rate, option1, option2);
 }
@@ -407,13 +457,8 @@ void Controller::ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar optio
 void Controller::ui_10H_SetLED8StageColor(uchar type, const QVariantList &src24)
 {
     profile().setValue("color_R5/type" + QString::number(type), src24);
-    // More than 24 values cannot be sent; the excess is ignored.
-    QByteArray bytes = toBytes(src24, 24);
-    if (type == 2) {
-        // One colour index (0..7) per DPI stage, two stages to a byte.
-        for (int k = 0; k < 4; ++k)
-            bytes[k] = char((uchar(bytes[2 * k]) & 0x0F) | (uchar(bytes[2 * k + 1]) << 4));
-    }
+    QByteArray bytes = indicatorBytes(type, src24);
+    bytes.resize(24);
     m_link->hid_10H_SetLED8StageColor(type, raw(bytes));
 }
 
@@ -455,10 +500,22 @@ void Controller::ui_12H_SetKeyMatrix(const QVariantList &src64)
 
 void Controller::ui_13H_SetMacroKey(const QVariant &macroId, const QVariant &name)
 {
-    QList<uchar> encoded = MacroEncoder::encode(m_macros.load(name.toString()), deviceKind());
-    if (encoded.size() > kMouseMacroBytes)
-        m_prompts->warning(tr("MACRO"), tr("Out of memory,\nsome command line has been cut."));
     const uint repeat = m_macros.repeatCount(name.toString());
+    if (repeat > kMaxMacroRepeat) {
+        const QString text = tr("not sent: '%1' repeats %2 times; the mouse counts up to %3")
+                                 .arg(name.toString())
+                                 .arg(repeat)
+                                 .arg(kMaxMacroRepeat);
+        m_prompts->warning(tr("MACRO"), text);
+        return m_link->reportFailure(0x13, CommandOutcome::Reason::BadValue, text);
+    }
+    QList<uchar> encoded = MacroEncoder::encode(m_macros.load(name.toString()), deviceKind());
+    const QStringList dropped = droppedMouseMacroSteps(name.toString());
+    if (!dropped.isEmpty())
+        m_prompts->warning(tr("MACRO"), tr("The mouse holds %1 bytes of a macro; these steps of '%2' do not fit and "
+                                           "are not sent: %3")
+                                            .arg(kMouseMacroBytes)
+                                            .arg(name.toString(), dropped.join(QLatin1String(", "))));
     encoded[0] = uchar((repeat >> 8) & 0xFF);
     encoded[1] = uchar(repeat & 0xFF);
     QByteArray bytes(kMouseMacroBytes, 0);
@@ -474,6 +531,13 @@ void Controller::r5_0CH_SetPressGun(uchar x, uchar y, uchar time, uchar enable, 
     // The recoil settings travel in the option bytes (enable bit) and the
     // five sensitivity bytes; there is no command of their own.
     const QVariantList options = ui_83H_GetKeyboardoption();
+    // Without the option bytes neither write can be built.
+    const CommandOutcome read = m_link->lastRead();
+    if (!read.ok) {
+        readsHeld(0x03, {read});
+        readsHeld(0x04, {read});
+        return;
+    }
     const uchar byte3 = uchar(options.value(2).toUInt());
     uchar byte4 = uchar(options.value(3).toUInt());
     byte4 = enable ? uchar(byte4 | 0x08) : uchar(byte4 & ~0x08);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app_config.h"
+#include "command_outcome.h"
 #include "languages.h"
 #include "macro_library.h"
 #include "profile_store.h"
@@ -18,6 +19,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 
 class Hid_Thread;
@@ -29,6 +31,7 @@ class Controller : public QObject {
 public:
     static constexpr int kKeyboardMacroBytes = 192;
     static constexpr int kMouseMacroBytes = 128;
+    static constexpr uint kMaxMacroRepeat = 0xFFFF; // two bytes in front of a mouse macro
 
     // modulesDir holds setting/, macro/, gun/, i18n/ and img/.
     Controller(Hid_Thread *link, UserPrompts *prompts, std::unique_ptr<PointerSettings> pointer,
@@ -49,6 +52,9 @@ public:
     // Scene byte lists: element i to byte i, low 8 bits, missing elements 0.
     static QByteArray toBytes(const QVariantList &list, int count);
     static QVariantList toList(const uchar *bytes, int count);
+    // The bytes the indicator colour table of a type is sent as: 24 RGB
+    // bytes, or for type 2 the eight colour indexes two to a byte (4 bytes).
+    static QByteArray indicatorBytes(uchar type, const QVariantList &src24);
 
     // Device synchronisation and configuration.
     void syncFW();
@@ -75,8 +81,12 @@ public:
     QVariant saveMacroIni(const QVariant &name, const QStringList &macros);
     QStringList loadMacroIni(const QVariant &name);
     QVariantList loadMacroIniConfig(const QVariant &name);
-    void setMacroIniConfig(const QVariant &name, const QVariantList &config);
+    // False when the binding could not be written.
+    bool setMacroIniConfig(const QVariant &name, const QVariantList &config);
     QList<uchar> macroIncode(const QStringList &macros);
+    // The steps of a mouse macro that do not fit the device's 128 bytes, as
+    // "step N (text)"; empty when the whole macro fits.
+    QStringList droppedMouseMacroSteps(const QString &name);
 
     // Pictures and languages.
     QString getCustomFilePath();
@@ -148,7 +158,15 @@ public:
     uint getVerticalScrollLines();
     uint getDoubleClickSpeed();
 
+signals:
+    // The outcome of every Set (and of every failed Get) the operations
+    // issued, including the Sets they decided not to send.
+    void commandFinished(const CommandOutcome &outcome);
+
 private:
+    // The reads of a read-modify-write passed; else the write is reported
+    // as not sent, naming the read that failed.
+    bool readsHeld(int setCode, std::initializer_list<CommandOutcome> reads);
     QSettings &profile() const { return *m_profiles.current(); }
     QVariantList storedList(const QString &key) const;
     QVariantList storedUnsignedList(const QString &key) const;

@@ -63,4 +63,15 @@ QList<uchar> encode(const QStringList &steps, int deviceType)
     return out;
 }
 
+int stepsThatFit(const QStringList &steps, int deviceType, int capacity)
+{
+    // The end mark is what a full macro goes without: a step fits when its
+    // bytes do.
+    constexpr int endMarkBytes = 2;
+    int fit = 0;
+    while (fit < steps.size() && encode(steps.mid(0, fit + 1), deviceType).size() - endMarkBytes <= capacity)
+        ++fit;
+    return fit;
+}
+
 } // namespace MacroEncoder

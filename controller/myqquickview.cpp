@@ -26,6 +26,10 @@ myQQuickView::myQQuickView(Hid_Thread *link, QWidget *parent)
     // A translucent window needs a transparent clear colour, else alpha reads 255.
     setClearColor(Qt::transparent);
     setAttribute(Qt::WA_AlwaysStackOnTop);
+    // Queued: a Set's outcome arrives from the pool thread, the scene lives here.
+    connect(m_controller.get(), &Controller::commandFinished, this,
+            [this](const CommandOutcome &outcome) { emit commandOutcome(outcome.code, outcome.ok, outcome.text); },
+            Qt::QueuedConnection);
 }
 
 myQQuickView::~myQQuickView() = default;

@@ -121,6 +121,11 @@ public slots:
     QVariantList ui_91H_GetDPISet() { return m_controller->ui_91H_GetDPISet(); }
     QVariantList ui_92H_GetKeyMatrix() { return m_controller->ui_92H_GetKeyMatrix(); }
     QVariantList ui_93H_GetMacroKey(uchar macroId) { return m_controller->ui_93H_GetMacroKey(macroId); }
+signals:
+    // Every command's outcome, for the scene to show: the command code,
+    // whether the device took it, and why not.
+    void commandOutcome(int code, bool ok, const QString &reason);
+
 private:
     std::unique_ptr<Controller> m_controller;
     SoundCues *m_sounds;

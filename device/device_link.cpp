@@ -143,12 +143,26 @@ bool DeviceLink::waitForIdle(int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!m_transferDone.load()) {
+    while (!m_transferDone.load() || m_tasksRunning.load() > 0) {
         if (clock.elapsed() >= timeoutMs)
             return false;
         QThread::msleep(1);
     }
     return true;
+}
+
+QString describe(TransferFailure failure)
+{
+    switch (failure) {
+    case TransferFailure::None: return QString();
+    case TransferFailure::NoDevice: return QStringLiteral("no device");
+    case TransferFailure::SendFailed: return QStringLiteral("the device did not take the command");
+    case TransferFailure::NoAcknowledge: return QStringLiteral("no acknowledge");
+    case TransferFailure::WriteFailed: return QStringLiteral("write error");
+    case TransferFailure::ReadFailed: return QStringLiteral("the device did not answer");
+    case TransferFailure::ShortReply: return QStringLiteral("short reply");
+    }
+    return QString();
 }
 
 bool DeviceLink::gate()
@@ -163,37 +177,50 @@ bool DeviceLink::finish(bool ok)
     return ok;
 }
 
-void DeviceLink::ackWait()
+bool DeviceLink::fail(TransferFailure failure, TransferFailure *why)
+{
+    if (why)
+        *why = failure;
+    return finish(false);
+}
+
+bool DeviceLink::ackWait()
 {
     // Ends early once the monitor has seen the device's ready report; without
     // it the device is given two polls. The flag was cleared before the
     // report this wait acknowledges went out: a device that answers at once
-    // must not have its ready report wiped by the wait.
+    // must not have its ready report wiped by the wait. Only a watched device
+    // can be found not to have answered.
     for (int poll = 0; poll < kAckPolls; ++poll) {
         QThread::msleep(kAckPollMs);
         if (m_ready.load())
-            break;
+            return true;
     }
+    return !m_monitorRunning.load();
 }
 
-bool DeviceLink::writeTransfer(int n, bool ackWaitWanted)
+bool DeviceLink::writeTransfer(int n, bool ackWaitWanted, TransferFailure *why)
 {
+    if (why)
+        *why = TransferFailure::None;
     if (!gate())
-        return finish(false);
+        return fail(TransferFailure::NoDevice, why);
     if (m_isEncode)
         Scramble::encrypt(m_outgoing + 1, m_secrecyCode);
 
     hid::Device *handle = openCommandInterface(m_currentDevice);
     m_ready.store(0);
-    if (!handle || handle->sendFeatureReport(m_outgoing, kReportSize) < 0)
-        return finish(false);
-    if (ackWaitWanted)
-        ackWait();
+    if (!handle)
+        return fail(TransferFailure::NoDevice, why);
+    if (handle->sendFeatureReport(m_outgoing, kReportSize) < 0)
+        return fail(TransferFailure::SendFailed, why);
+    if (ackWaitWanted && !ackWait())
+        return fail(TransferFailure::NoAcknowledge, why);
 
     if (n > 0) {
         const int length = currentReportLength();
         if (length <= 0)
-            return finish(false);
+            return fail(TransferFailure::NoDevice, why);
         const int chunk = n < length ? n : length;
         std::vector<uchar> report(size_t(length) + 1, 0);
         for (int offset = 0; offset < n; offset += chunk) {
@@ -202,29 +229,44 @@ bool DeviceLink::writeTransfer(int n, bool ackWaitWanted)
             handle = openCommandInterface(m_currentDevice);
             if (offset + chunk >= n)
                 m_ready.store(0);
-            if (!handle || handle->write(report.data(), report.size()) < 0)
-                return finish(false);
+            if (!handle)
+                return fail(TransferFailure::NoDevice, why);
+            if (handle->write(report.data(), report.size()) < 0)
+                return fail(TransferFailure::WriteFailed, why);
             QThread::msleep(kPayloadPauseMs);
         }
-        if (ackWaitWanted)
-            ackWait();
+        if (ackWaitWanted && !ackWait())
+            return fail(TransferFailure::NoAcknowledge, why);
     }
     return finish(true);
 }
 
-bool DeviceLink::readTransfer(int n)
+bool DeviceLink::readTransfer(int n, TransferFailure *why)
 {
+    if (why)
+        *why = TransferFailure::None;
     if (!gate())
-        return finish(false);
+        return fail(TransferFailure::NoDevice, why);
     if (m_isEncode)
         Scramble::encrypt(m_outgoing + 1, m_secrecyCode);
 
     hid::Device *handle = openCommandInterface(m_currentDevice);
-    if (!handle || handle->sendFeatureReport(m_outgoing, kReportSize) < 0)
-        return finish(false);
+    if (!handle)
+        return fail(TransferFailure::NoDevice, why);
+    if (handle->sendFeatureReport(m_outgoing, kReportSize) < 0)
+        return fail(TransferFailure::SendFailed, why);
     handle = openCommandInterface(m_currentDevice);
-    if (!handle || handle->getFeatureReport(m_reply, kReportSize, kReadTimeoutMs) < 0)
-        return finish(false);
+    if (!handle)
+        return fail(TransferFailure::NoDevice, why);
+    // The reply of a payload read is not scrambled; the trace shows it as it came.
+    if (m_trace)
+        m_trace->setNextReplyScrambled(n == 0);
+    const int got = handle->getFeatureReport(m_reply, kReportSize, kReadTimeoutMs);
+    if (got < 0)
+        return fail(TransferFailure::ReadFailed, why);
+    // A reply shorter than the block would leave bytes of an earlier one in place.
+    if (got < kReportSize)
+        return fail(TransferFailure::ShortReply, why);
 
     if (n == 0) {
         // Unscrambled before the channel is given back, so no other exchange
@@ -237,16 +279,21 @@ bool DeviceLink::readTransfer(int n)
     // The reply block of a payload read stays as received.
     const int length = currentReportLength();
     if (length <= 0)
-        return finish(false);
+        return fail(TransferFailure::NoDevice, why);
     const int chunk = n < length ? n : length;
     std::vector<uchar> report(size_t(length) + 1);
     for (int offset = 0; offset < n; offset += chunk) {
         std::fill(report.begin(), report.end(), 0);
         handle = openCommandInterface(m_currentDevice);
+        if (!handle)
+            return fail(TransferFailure::NoDevice, why);
         // A read that never completes must not hang the program: it is bounded
         // and a read that runs out ends the transfer.
-        if (!handle || handle->read(report.data(), report.size(), kReadTimeoutMs) <= 0)
-            return finish(false);
+        const int read = handle->read(report.data(), report.size(), kReadTimeoutMs);
+        if (read <= 0)
+            return fail(TransferFailure::ReadFailed, why);
+        if (read < chunk)
+            return fail(TransferFailure::ShortReply, why);
         std::memcpy(m_payload + offset, report.data(), size_t(chunk));
     }
     return finish(true);
@@ -320,8 +367,10 @@ void DeviceLink::chkDeviceIsEnCode()
                 r3 = uchar(generator.generate()), r4 = uchar(generator.generate());
     uchar b1 = r1, b2 = r2, b3 = r3, b4 = r4;
     const bool carriedOut = exchangeChallenge(b1, b2, b3, b4);
+    const bool matched = carriedOut && b1 == r1 && b2 == r2 && b3 == r3 && b4 == r4;
+    m_lastHandshake = matched ? HandshakeResult::Matched : carriedOut ? HandshakeResult::Mismatched : HandshakeResult::NoAnswer;
 
-    if (carriedOut && b1 == r1 && b2 == r2 && b3 == r3 && b4 == r4) {
+    if (matched) {
         qDebug() << "Device Connect";
         m_connected = 1;
         return;

@@ -28,6 +28,21 @@ public:
     virtual void deviceNotDetected(const QString &name, const QString &reason) = 0;
 };
 
+// Why a transfer did not complete.
+enum class TransferFailure {
+    None,
+    NoDevice,      // demo mode, row absent, or the interface could not be opened
+    SendFailed,    // the command block was not taken
+    NoAcknowledge, // the device never reported ready after the block or the payload
+    WriteFailed,   // a payload report was not taken
+    ReadFailed,    // the reply or a payload report did not come
+    ShortReply,    // the reply or a payload report came shorter than asked for
+};
+QString describe(TransferFailure failure);
+
+// How the last link handshake ended.
+enum class HandshakeResult { NotRun, Matched, Mismatched, NoAnswer };
+
 class DeviceLink : public QObject {
     Q_OBJECT
 public:
@@ -75,13 +90,17 @@ public:
     bool isMonitorRunning() const { return m_monitorRunning; }
     void stopMonitor();
 
-    // Waits until no exchange is in progress (a Set command's transfer runs on
-    // after the command returned); false when the time ran out.
+    // Waits until no exchange is in progress and no Set task is still
+    // reporting its outcome (a Set command's transfer runs on after the
+    // command returned); false when the time ran out.
     bool waitForIdle(int timeoutMs);
 
-    // Transfers of one exchange; both give the channel back when they end.
-    bool writeTransfer(int n, bool ackWait);
-    bool readTransfer(int n);
+    // Transfers of one exchange; both give the channel back when they end,
+    // and say why they failed in *why when given.
+    bool writeTransfer(int n, bool ackWait, TransferFailure *why = nullptr);
+    bool readTransfer(int n, TransferFailure *why = nullptr);
+
+    HandshakeResult lastHandshake() const { return m_lastHandshake; }
 
 public slots:
     void swichCurDevice(uint did);
@@ -95,6 +114,9 @@ protected:
     // test-and-clear, given back by the transport.
     bool tryTakeChannel();
     void releaseChannel();
+    // Background work that must end before the link is idle or destroyed.
+    void taskStarted() { ++m_tasksRunning; }
+    void taskEnded() { --m_tasksRunning; }
 
     uchar m_outgoing[kReportSize] = {};
     uchar m_reply[kReportSize] = {};
@@ -104,7 +126,9 @@ private:
     hid::Device *openInterface(uint row, QString DeviceInstance::*pathOf, std::unique_ptr<hid::Device> &handle);
     bool gate();
     bool finish(bool ok);
-    void ackWait();
+    bool fail(TransferFailure failure, TransferFailure *why);
+    // False when the device never reported ready while the monitor watched it.
+    bool ackWait();
     void startMonitor(uint did);
     void monitorTask(uint did);
 
@@ -125,6 +149,8 @@ private:
     std::atomic<uchar> m_transferDone{1};
     std::atomic<uchar> m_ready{1};
     std::atomic<uchar> m_monitorRunning{0};
+    std::atomic<int> m_tasksRunning{0};
+    HandshakeResult m_lastHandshake = HandshakeResult::NotRun;
     QFuture<void> m_monitor;
 
     uchar m_connected = 0;

@@ -2,6 +2,7 @@
 
 #include "scramble.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace hid {
@@ -26,6 +27,8 @@ bool WireTrace::writeTo(const std::string &fileName, std::string *error)
     if (m_file)
         std::fclose(m_file);
     m_file = file;
+    m_fileName = fileName;
+    m_writeError.clear();
     return true;
 }
 
@@ -36,15 +39,32 @@ void WireTrace::setScrambling(bool on, const uint8_t code[8])
     std::memcpy(m_code, code, 8);
 }
 
+void WireTrace::setNextReplyScrambled(bool scrambled)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nextReplyScrambled = scrambled;
+}
+
+std::string WireTrace::writeError() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_writeError;
+}
+
 void WireTrace::record(Op op, const std::string &path, const uint8_t *data, size_t length, int result)
 {
     Entry entry{std::chrono::steady_clock::now(), op, path,
                 data ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>{}, result};
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (op == Op::GetFeature) {
+        entry.scrambled = m_nextReplyScrambled;
+        m_nextReplyScrambled = true;
+    }
     if (m_file) {
-        std::fputs(format(entry).c_str(), m_file);
-        std::fputc('\n', m_file);
-        std::fflush(m_file);
+        const bool written = std::fputs(format(entry).c_str(), m_file) >= 0 && std::fputc('\n', m_file) != EOF &&
+                             std::fflush(m_file) == 0;
+        if (!written && m_writeError.empty())
+            m_writeError = "cannot write the trace file " + m_fileName + ": " + std::strerror(errno);
     }
     m_entries.push_back(std::move(entry));
 }
@@ -99,7 +119,7 @@ std::string WireTrace::format(const Entry &entry) const
         line += " [" + hex(entry.bytes.data(), entry.bytes.size()).substr(1) + "]";
     line += " -> " + std::to_string(entry.result);
     const bool block = (entry.op == Op::SendFeature || entry.op == Op::GetFeature) && entry.bytes.size() == 9;
-    if (m_scrambling && block && entry.result >= 0) {
+    if (m_scrambling && block && entry.scrambled && entry.result >= 0) {
         uint8_t plain[8];
         std::memcpy(plain, entry.bytes.data() + 1, 8);
         Scramble::decrypt(plain, m_code);

@@ -24,6 +24,7 @@ public:
         std::string path;
         std::vector<uint8_t> bytes; // as they crossed the seam (after the call for reads)
         int result;
+        bool scrambled = true; // a reply block: scrambled like the command block when scrambling is on
     };
 
     WireTrace();
@@ -37,6 +38,11 @@ public:
     // With scrambling on, file lines of 9-byte feature reports also show the
     // unscrambled block.
     void setScrambling(bool on, const uint8_t code[8]);
+    // The next reply block comes scrambled (a reply without payload) or as
+    // the device sent it (the reply of a payload read).
+    void setNextReplyScrambled(bool scrambled);
+    // Why the trace file could not be written, empty while it could.
+    std::string writeError() const;
 
     void record(Op op, const std::string &path, const uint8_t *data, size_t length, int result);
     std::vector<Entry> entries() const;
@@ -50,7 +56,10 @@ private:
     std::vector<Entry> m_entries;
     std::chrono::steady_clock::time_point m_start;
     FILE *m_file = nullptr;
+    std::string m_fileName;
+    std::string m_writeError;
     bool m_scrambling = false;
+    bool m_nextReplyScrambled = true;
     uint8_t m_code[8] = {};
 };
 

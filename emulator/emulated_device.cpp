@@ -109,12 +109,21 @@ int EmulatedDevice::getFeatureReport(uint8_t *data, size_t length, int timeoutMs
     }
     if (fault == Fault::Fail || length < 9)
         return -1;
+    // Firmware signs its reply blocks like the program signs its commands.
     std::array<uint8_t, 8> reply = m_reply;
+    reply[7] = Scramble::checksum(reply.data());
+    const int replyNo = ++m_replies;
+    if (replyNo == m_config.wrongChecksum)
+        reply[7] = uint8_t(reply[7] ^ 0x5A);
     if (m_scrambleReply)
         Scramble::encrypt(reply.data(), m_code);
+    if (replyNo == m_config.garbageReply) {
+        for (size_t i = 0; i < reply.size(); ++i)
+            reply[i] = uint8_t(i * 73 + 41);
+    }
     data[0] = 0x00;
     std::memcpy(data + 1, reply.data(), 8);
-    return 9;
+    return replyNo == m_config.shortReply ? 5 : 9;
 }
 
 int EmulatedDevice::write(bool command, const uint8_t *data, size_t length)

@@ -46,6 +46,10 @@ struct DeviceConfig {
     int failCall = -1;       // this one call fails
     int hangCall = -1;       // this read never answers: it waits out its time limit and fails
     int dropWrite = -1;      // this payload report (counted over writes, from 1) is accepted and lost
+    // Faults of one reply block, counted over feature-report reads, from 1.
+    int garbageReply = -1;   // this reply comes as noise
+    int shortReply = -1;     // this reply comes cut after five bytes
+    int wrongChecksum = -1;  // this reply carries a checksum that does not add up
 };
 
 DeviceConfig mouseConfig();
@@ -115,6 +119,7 @@ private:
     bool m_plugged = true;
     int m_calls = 0;
     int m_writes = 0;
+    int m_replies = 0;
 
     std::array<uint8_t, 8> m_reply{};
     bool m_scrambleReply = false;

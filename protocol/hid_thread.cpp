@@ -20,11 +20,15 @@ void logFailed(const char *code)
 }
 } // namespace
 
-Hid_Thread::Hid_Thread(hid::Backend *backend, QObject *parent) : DeviceLink(backend, parent) {}
+Hid_Thread::Hid_Thread(hid::Backend *backend, QObject *parent) : DeviceLink(backend, parent)
+{
+    qRegisterMetaType<CommandOutcome>();
+}
 
 Hid_Thread::~Hid_Thread()
 {
-    // A Set command's transfer may still run on the pool and use this object.
+    // A Set command's transfer may still run on the pool and use this object
+    // (it reports its outcome after giving the channel back).
     waitForIdle(10000);
 }
 
@@ -54,26 +58,68 @@ void Hid_Thread::fillOutgoing(const Block &block)
     m_outgoing[8] = Scramble::checksum(m_outgoing + 1);
 }
 
+namespace {
+CommandOutcome::Reason reasonOf(TransferFailure failure)
+{
+    switch (failure) {
+    case TransferFailure::None: return CommandOutcome::Reason::None;
+    case TransferFailure::NoDevice: return CommandOutcome::Reason::NoDevice;
+    case TransferFailure::NoAcknowledge: return CommandOutcome::Reason::NoAcknowledge;
+    case TransferFailure::SendFailed:
+    case TransferFailure::WriteFailed: return CommandOutcome::Reason::WriteError;
+    case TransferFailure::ReadFailed: return CommandOutcome::Reason::NoReply;
+    case TransferFailure::ShortReply: return CommandOutcome::Reason::BadReply;
+    }
+    return CommandOutcome::Reason::None;
+}
+
+CommandOutcome outcomeOf(int code, TransferFailure failure)
+{
+    if (failure == TransferFailure::None)
+        return CommandOutcome::done(code);
+    return CommandOutcome::failed(code, reasonOf(failure), describe(failure));
+}
+
+const QString kBusyText = QStringLiteral("the link stayed busy");
+} // namespace
+
+void Hid_Thread::reportFailure(int code, CommandOutcome::Reason reason, const QString &text)
+{
+    emit commandFinished(CommandOutcome::failed(code, reason, text));
+}
+
 void Hid_Thread::runSet(const char *code, const Block &block, const uchar *src, int n, bool ackWait, bool pause)
 {
+    const int command = block[0];
     if (!waitChannel()) {
         logFailed(code);
-        return;
+        return reportFailure(command, CommandOutcome::Reason::Busy, kBusyText);
     }
     fillOutgoing(block);
     if (n > 0)
         std::memcpy(m_payload, src, size_t(n));
-    // Nobody waits for a Set: the transfer gives the channel back when it ends.
-    (void)QtConcurrent::run(QThreadPool::globalInstance(), [this, n, ackWait] { return writeTransfer(n, ackWait); });
+    // Nobody waits for a Set: the transfer gives the channel back when it
+    // ends and the outcome follows as a signal.
+    taskStarted();
+    (void)QtConcurrent::run(QThreadPool::globalInstance(), [this, command, n, ackWait] {
+        TransferFailure why = TransferFailure::None;
+        writeTransfer(n, ackWait, &why);
+        emit commandFinished(outcomeOf(command, why));
+        taskEnded();
+    });
     if (pause)
         QThread::msleep(kSetPauseMs);
 }
 
-Hid_Thread::GetResult Hid_Thread::runGet(const Block &block, const uchar *preset, uchar *buffer, int n)
+Hid_Thread::GetResult Hid_Thread::runGet(const Block &block, const uchar *preset, uchar *buffer, int n, Reply reply)
 {
     GetResult result;
-    if (!waitChannel())
+    const int command = block[0];
+    if (!waitChannel()) {
+        m_lastRead = CommandOutcome::failed(command, CommandOutcome::Reason::Busy, kBusyText);
+        emit commandFinished(m_lastRead);
         return result;
+    }
     result.obtained = true;
     fillOutgoing(block);
     std::memset(m_reply, 0, sizeof m_reply);
@@ -81,7 +127,22 @@ Hid_Thread::GetResult Hid_Thread::runGet(const Block &block, const uchar *preset
         std::memcpy(m_reply + 1, preset, 8);
     if (n > 0)
         std::memcpy(m_payload, buffer, size_t(n));
-    result.ok = readTransfer(n);
+    TransferFailure why = TransferFailure::None;
+    result.ok = readTransfer(n, &why);
+    m_lastRead = outcomeOf(command, why);
+    if (result.ok && reply == Reply::Checked &&
+        (replyByte(0) != command || replyByte(7) != Scramble::checksum(m_reply + 1))) {
+        result.ok = false;
+        m_lastRead = CommandOutcome::failed(command, CommandOutcome::Reason::BadReply,
+                                            QStringLiteral("the reply failed its check"));
+    }
+    if (!result.ok) {
+        emit commandFinished(m_lastRead);
+        // Whatever part of a reply came is not used.
+        std::memset(m_reply, 0, sizeof m_reply);
+        if (preset)
+            std::memcpy(m_reply + 1, preset, 8);
+    }
     return result;
 }
 
@@ -167,7 +228,7 @@ void Hid_Thread::hid_80H_GetFWVersion(QString &version)
 void Hid_Thread::hid_81H_GetReportRate(uchar &rate)
 {
     const uchar preset[8] = {0x81, rate};
-    if (!runGet({0x81}, preset, nullptr, 0).obtained)
+    if (!runGet({0x81}, preset, nullptr, 0, Reply::Checked).obtained)
         return logFailed("");
     rate = replyByte(1);
 }
@@ -183,7 +244,7 @@ void Hid_Thread::hid_82H_GetCurrentProfile(uchar &profile)
 void Hid_Thread::hid_83H_GetKeyboardoption(uchar &byte1, uchar &byte2, uchar &byte3, uchar &byte4)
 {
     const uchar preset[8] = {0x83, byte1, byte2, byte3, byte4};
-    if (!runGet({0x83}, preset, nullptr, 0).obtained)
+    if (!runGet({0x83}, preset, nullptr, 0, Reply::Checked).obtained)
         return logFailed("");
     byte1 = replyByte(1);
     byte2 = replyByte(2);
@@ -300,7 +361,7 @@ void Hid_Thread::hid_13H_SetMacroKey(uchar macroId, uchar *src128)
 
 void Hid_Thread::hid_83H_GetFunctionOption(uchar &type, uchar &option1, uchar &option2)
 {
-    if (!runGet({0x83}, nullptr, nullptr, 0).obtained)
+    if (!runGet({0x83}, nullptr, nullptr, 0, Reply::Checked).obtained)
         return logFailed("");
     type = replyByte(1);
     option1 = replyByte(3);
@@ -309,7 +370,7 @@ void Hid_Thread::hid_83H_GetFunctionOption(uchar &type, uchar &option1, uchar &o
 
 bool Hid_Thread::hid_87H_GetLEDInstructFunction(uchar type, uchar &option1, uchar &option2, uchar &option3)
 {
-    const GetResult r = runGet({0x87, type}, nullptr, nullptr, 0);
+    const GetResult r = runGet({0x87, type}, nullptr, nullptr, 0, Reply::Checked);
     if (!r.obtained)
         logFailed("");
     if (!r.ok)
@@ -346,11 +407,18 @@ void Hid_Thread::hid_90H_GetLED8StageColor(uchar type, uchar *src24)
 
 bool Hid_Thread::hid_91H_GetDPISet(uchar &dpiMAXStage, uchar *src8)
 {
-    const GetResult r = runGet({0x91}, nullptr, src8, 8);
+    const GetResult r = runGet({0x91}, nullptr, src8, 8, Reply::Checked);
     if (!r.obtained)
         logFailed("");
     if (!r.ok)
         return false;
+    // The table has eight stages, of which one to eight are in use.
+    if (replyByte(1) < 1 || replyByte(1) > 8) {
+        m_lastRead = CommandOutcome::failed(0x91, CommandOutcome::Reason::BadReply,
+                                            QStringLiteral("the reply names %1 DPI stages").arg(replyByte(1)));
+        emit commandFinished(m_lastRead);
+        return false;
+    }
     dpiMAXStage = replyByte(1);
     std::memcpy(src8, m_payload, 8);
     return true;

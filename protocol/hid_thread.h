@@ -3,6 +3,7 @@
 // slot never looks at the device type: the caller picks the slot that fits.
 #pragma once
 
+#include "command_outcome.h"
 #include "device_link.h"
 
 #include <QString>
@@ -23,6 +24,21 @@ public:
     // The owner window, for whoever needs to address it (message boxes, close request).
     void setOwnerWindow(QObject *window) { m_ownerWindow = window; }
     QObject *ownerWindow() const { return m_ownerWindow; }
+
+    // How the last Get ended: ok only when the exchange ran and its reply
+    // passed its check. Gets run on the caller's thread, so the caller reads
+    // it right after the Get.
+    CommandOutcome lastRead() const { return m_lastRead; }
+    // A failure its caller found: a Set it did not send (its read-modify-write
+    // read failed, or a value is out of range), or a reply whose value is out
+    // of range. Reported like the link's own.
+    void reportFailure(int code, CommandOutcome::Reason reason, const QString &text);
+
+signals:
+    // Every Set's outcome, once: at once when the link stays taken, else
+    // from the pool thread when its transfer has ended. A Get reports here
+    // only when it failed (the caller has its result and lastRead()).
+    void commandFinished(const CommandOutcome &outcome);
 
 public slots:
     uchar hidCS(uchar *cmd);
@@ -82,15 +98,21 @@ private:
     using Block = std::array<uchar, 7>; // B0..B6; B7 is the checksum
     struct GetResult {
         bool obtained = false; // the channel was taken and the transfer ran
-        bool ok = false;       // the read transfer succeeded
+        bool ok = false;       // the read transfer succeeded (and the reply passed its check)
     };
+    // Whether a Get's reply block is checked before its bytes are used: the
+    // replies that feed a later Set or a verdict echo the command code in R0
+    // and carry the checksum of R0..R6 in R7.
+    enum class Reply { AsItCame, Checked };
 
     bool waitChannel();
     void fillOutgoing(const Block &block);
     void runSet(const char *code, const Block &block, const uchar *src, int n, bool ackWait, bool pause);
-    // preset: the reply bytes R0..R7 to start from (null: all zero).
-    GetResult runGet(const Block &block, const uchar *preset, uchar *buffer, int n);
+    // preset: the reply bytes R0..R7 to start from (null: all zero); a reply
+    // that fails its check is put back to them.
+    GetResult runGet(const Block &block, const uchar *preset, uchar *buffer, int n, Reply reply = Reply::AsItCame);
     uchar replyByte(int i) const { return m_reply[1 + i]; }
 
     QObject *m_ownerWindow = nullptr;
+    CommandOutcome m_lastRead;
 };

@@ -263,6 +263,11 @@ private slots:
     void applyReportsADroppedWrite();
     void badInputSendsAndWritesNothing_data();
     void badInputSendsAndWritesNothing();
+    void deviceFaultsFailTheCommand_data();
+    void deviceFaultsFailTheCommand();
+    void outOfRangeProfileValuesFallBack_data();
+    void outOfRangeProfileValuesFallBack();
+    void exitCodesTellTheTruth();
     void helpForEveryCommand();
     void dataFolder();
     void realBinary();
@@ -358,7 +363,7 @@ void TestCli::info_data()
         << QStringList{"permission denied on emulated:usb-1-1/command", "/usr/lib/udev/rules.d/70-r5conf.rules",
                        "udevadm control --reload && sudo udevadm trigger", "plug it in again"};
     QTest::newRow("other secrecy code") << true << false << 3 << 8 << "111111" << false << "" << 4 << "failed"
-                                        << "not attached" << QStringList{"did not answer the link check", "common/sCode1"};
+                                        << "not attached" << QStringList{"answered the link check with another code", "common/sCode1"};
     QTest::newRow("demo code") << false << false << 3 << 8 << "582914" << false << "r-kestan" << 0 << "demo"
                                << "not attached" << QStringList{"demo mode"};
 }
@@ -657,7 +662,7 @@ void TestCli::apply()
     // Queries, then the buttons with their macro and gun layers, sensor,
     // indicator, lighting, rate, scroll swap; then the read-back.
     QCOMPARE(bench.codes(), (QList<int>{0x83, 0x87, 0x91, 0x13, 0x12, 0x12, 0x12, 0x12, 0x11, 0x0B, 0x10, 0x0D, 0x01,
-                                        0x83, 0x81, 0x03, 0x92, 0x91, 0x93}));
+                                        0x83, 0x81, 0x03, 0x92, 0x91, 0x93, 0x90}));
     QCOMPARE(bench.find(0x13).block, head({0x13, 1, 0x80}));
     QCOMPARE(bench.find(0x13).payload.left(8), bytes({0x00, 0x01, 0x05, 0x04, 0x81, 0x04, 0x00, 0x00}));
     const QByteArray layer1 = bench.find(0x12).payload;
@@ -693,6 +698,7 @@ void TestCli::applyReportsADroppedWrite_data()
     // P01 at the defaults: writes 1 and 2 carry the button layer, 3 the DPI table.
     QTest::newRow("button layer") << 1 << "button 0: the mouse holds 00 00 00 00, sent 01 00 F0 00";
     QTest::newRow("DPI table") << 3 << "DPI stage 1: the mouse holds 00 (?), sent 09 (1000)";
+    QTest::newRow("indicator colours") << 4 << "indicator colours: the mouse holds";
 }
 
 void TestCli::applyReportsADroppedWrite()
@@ -707,7 +713,7 @@ void TestCli::applyReportsADroppedWrite()
     QCOMPARE(bench.run({"--json", "apply", "1"}), 4);
     const QJsonObject json = bench.json();
     QVERIFY(!json.value("verified").toBool());
-    QVERIFY2(json.value("differences").toArray().contains(difference), qPrintable(bench.out));
+    QVERIFY2(json.value("differences").toArray().first().toString().startsWith(difference), qPrintable(bench.out));
     QVERIFY(bench.err.contains("R5 Gaming Mouse does not hold what was sent: " + difference));
     QCOMPARE(json.value("exitCode").toInt(), 4);
 }
@@ -743,6 +749,10 @@ void TestCli::badInputSendsAndWritesNothing_data()
                                               << "cannot read";
     QTest::newRow("import of something else") << true << QStringList{"profile", "import", "2", "notes.txt"} << 5
                                               << "is not a profile";
+    QTest::newRow("import of a file whose only key is out of range")
+        << true << QStringList{"profile", "import", "2", "bad.pf"} << 5 << "none of its keys is a profile key holding a value";
+    QTest::newRow("every DPI stage off") << true << QStringList{"dpi", "0"} << 2 << "every DPI stage is off";
+    QTest::newRow("every DPI stage off, by name") << true << QStringList{"dpi", "off", "off"} << 2 << "every DPI stage is off";
     QTest::newRow("export of an empty profile") << true << QStringList{"profile", "export", "4", "x.pf"} << 5
                                                 << "P04 holds nothing yet";
     QTest::newRow("apply of an empty profile") << true << QStringList{"apply", "6"} << 5 << "P06 holds nothing yet";
@@ -763,6 +773,10 @@ void TestCli::badInputSendsAndWritesNothing()
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("shopping list\n");
     notes.close();
+    QFile bad(bench.dir.filePath("bad.pf"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("[color_R5]\nledEffect=9, 0, 0\n[sensor]\nshopping=list\n");
+    bad.close();
     QDir::setCurrent(bench.dir.path()); // relative file names of the command line
     const auto before = bench.snapshot();
 
@@ -776,6 +790,134 @@ void TestCli::badInputSendsAndWritesNothing()
     QCOMPARE(bench.run(QStringList{"--json"} + args), exitCode);
     QCOMPARE(bench.json().value("exitCode").toInt(), exitCode);
     QVERIFY(bench.json().value("error").toString().contains(message));
+}
+
+using Fault = std::function<void(emu::DeviceConfig &)>;
+Q_DECLARE_METATYPE(Fault)
+
+// A reply that fails its check stops the command before it sends: reply 1
+// is the handshake's, then 0x83 (sensor), 0x87 (indicator type), 0x91.
+void TestCli::deviceFaultsFailTheCommand_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("garbage sensor reply") << Fault([](emu::DeviceConfig &c) { c.garbageReply = 2; })
+                                          << QStringList{"apply", "1"} << "command 83: the reply failed its check";
+    QTest::newRow("wrong checksum on the indicator type") << Fault([](emu::DeviceConfig &c) { c.wrongChecksum = 3; })
+                                                          << QStringList{"apply", "1"} << "command 87: the reply failed its check";
+    QTest::newRow("short DPI reply") << Fault([](emu::DeviceConfig &c) { c.shortReply = 3; }) << QStringList{"dpi", "1000"}
+                                     << "command 91: short reply";
+    QTest::newRow("DPI stage count out of range") << Fault([](emu::DeviceConfig &c) { c.dpiStageCount = 229; })
+                                                  << QStringList{"dpi", "1000"} << "command 91: the reply names 229 DPI stages";
+}
+
+void TestCli::deviceFaultsFailTheCommand()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    emu::DeviceConfig config = emu::mouseConfig();
+    fault(config);
+    CliBench bench(true, false, config);
+    QCOMPARE(bench.run({"profile", "reset", "1"}), 0);
+    QCOMPARE(bench.run(QStringList{"--json"} + args), 4);
+    QVERIFY2(bench.err.contains(message), qPrintable(bench.err));
+    QVERIFY(!bench.json().value("ok").toBool());
+    QVERIFY(!bench.anySet());
+}
+
+// A value out of range is sent as the default profile's, with one note
+// naming the key: the Sets are those of an untouched default profile.
+void TestCli::outOfRangeProfileValuesFallBack_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("lighting effect 9") << "color_R5/ledEffect" << "9, 0, 0";
+    QTest::newRow("button record FF FF FF FF") << "keydefine_R5/3" << "255, 255, 255, 255";
+    QTest::newRow("macro slot 200") << "keydefine_R5/5" << "9, 0, 200, 0";
+    QTest::newRow("report rate byte 3") << "sensor/reportRate_R5" << "3";
+    QTest::newRow("current stage that is off") << "sensor/stage_R5" << "8";
+}
+
+void TestCli::outOfRangeProfileValuesFallBack()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    CliBench bench(true, false);
+    QCOMPARE(bench.run({"profile", "reset", "1"}), 0);
+    QCOMPARE(bench.run({"apply", "1"}), 0);
+    std::vector<Exchange> expected;
+    for (const Exchange &x : bench.exchanges())
+        if (x.code() != 0x00 && x.code() < 0x80)
+            expected.push_back(x);
+    bench.trace->clear();
+
+    bench.writeProfile(2, {{key, value}});
+    QCOMPARE(bench.run({"--json", "apply", "2"}), 0);
+    QVERIFY(bench.json().value("verified").toBool());
+    QCOMPARE(bench.err.count(key), 1);
+    QVERIFY2(bench.err.contains(key + '=' + value), qPrintable(bench.err));
+    std::vector<Exchange> sent;
+    for (const Exchange &x : bench.exchanges())
+        if (x.code() != 0x00 && x.code() < 0x80)
+            sent.push_back(x);
+    QCOMPARE(sent.size(), expected.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        QCOMPARE(sent[i].block, expected[i].block);
+        QCOMPARE(sent[i].payload, expected[i].payload);
+    }
+}
+
+void TestCli::exitCodesTellTheTruth()
+{
+    CliBench bench(true, false);
+    QCOMPARE(bench.run({"profile", "reset", "1"}), 0);
+
+    // A binding that cannot be written: the macro file lies where nothing can be written.
+    const QString name = bench.macro({press("A"), release("A")});
+    const QString macroFile = bench.modules + "/macro/" + name + ".bin";
+    QVERIFY(QFile::remove(macroFile));
+    QVERIFY(QFile::link("/proc/version", macroFile));
+    QCOMPARE(bench.run({"--json", "macro", "send", name, "2"}), 5);
+    QVERIFY(!bench.json().value("ok").toBool());
+    QVERIFY(!bench.anySet());
+    QVERIFY(QFile::remove(macroFile));
+
+    // Too long: sent as far as it fits, the rest named, exit 4.
+    QStringList steps;
+    for (int i = 0; i < 70; ++i)
+        steps << press("B");
+    const QString tooLong = bench.macro(steps);
+    QCOMPARE(bench.run({"macro", "send", tooLong, "1"}), 4);
+    QVERIFY2(bench.err.contains("step 64 (") && !bench.err.contains("Out of memory"), qPrintable(bench.err));
+    QCOMPARE(bench.find(0x13).payload.size(), 128);
+
+    // A repeat count beyond two bytes is refused.
+    const QString many = bench.macro({press("A")}, 70000);
+    bench.trace->clear();
+    QCOMPARE(bench.run({"macro", "send", many, "1"}), 5);
+    QVERIFY(!bench.anySet());
+
+    // A trace that cannot be written.
+    QCOMPARE(bench.run({"--trace", "/dev/full", "rate", "500"}), 5);
+    QVERIFY2(bench.err.contains("cannot write the trace file /dev/full"), qPrintable(bench.err));
+
+    // A profile that cannot be recorded: no line claims it is, one message says so.
+    const QString slot1 = bench.slotFile(1);
+    QVERIFY(QFile::remove(slot1));
+    QVERIFY(QFile::link("/proc/version", slot1));
+    QCOMPARE(bench.run({"rate", "500"}), 5);
+    QVERIFY2(!bench.out.contains("recorded in"), qPrintable(bench.out));
+    QCOMPARE(bench.err.count("nothing was recorded"), 1);
+    QVERIFY2(bench.err.count("r5ctl: ") == 1, qPrintable(bench.err));
+    QVERIFY(QFile::remove(slot1));
+    // A handshake whose one read fails: the device did not answer; the code is not blamed.
+    emu::DeviceConfig silent = emu::mouseConfig();
+    silent.failCall = 5; // the handshake's reply
+    CliBench once(true, false, silent);
+    QCOMPARE(once.run({"rate", "500"}), 4);
+    QVERIFY2(once.err.contains("did not answer the link check") && !once.err.contains("secrecy"), qPrintable(once.err));
 }
 
 void TestCli::helpForEveryCommand()

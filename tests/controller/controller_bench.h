@@ -36,9 +36,9 @@ struct ControllerBench : LinkBench {
     ScriptedPrompts prompts;
     std::unique_ptr<Controller> controller;
 
-    explicit ControllerBench(bool keyboard = false) : LinkBench(false)
+    explicit ControllerBench(bool keyboard = false, const emu::DeviceConfig &mouseConfig = emu::mouseConfig()) : LinkBench(false)
     {
-        emulator->add(keyboard ? emu::keyboardConfig() : emu::mouseConfig());
+        emulator->add(keyboard ? emu::keyboardConfig() : mouseConfig);
         if (keyboard)
             useKeyboardTable();
         modules = dir.filePath("modules");

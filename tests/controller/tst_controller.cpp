@@ -50,6 +50,8 @@ private slots:
     void scrollSwapTouchesOnlyBitSix_data();
     void scrollSwapTouchesOnlyBitSix();
     void syncDpiFallsBackToEight();
+    void readModifyWriteIsNotSentOnAFailedRead_data();
+    void readModifyWriteIsNotSentOnAFailedRead();
     void mouseMacroUpload();
     void savedBoundMacroIsSentAgain_data();
     void savedBoundMacroIsSentAgain();
@@ -248,6 +250,51 @@ void TestController::scrollSwapTouchesOnlyBitSix()
     QCOMPARE(bench.controller->getScrollPinSwap(), swap);
 }
 
+using Operation = std::function<void(Controller &)>;
+using Fault = std::function<void(emu::DeviceConfig &)>;
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Fault)
+
+// A read-modify-write whose read fails its check sends nothing and tells
+// the caller which write was not sent. Reply 1 is the handshake's.
+void TestController::readModifyWriteIsNotSentOnAFailedRead_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QList<int>>("notSent");
+    const Operation scrollSwap = [](Controller &c) { c.setScrollPinSwap(true); };
+    const Operation pressGun = [](Controller &c) { c.r5_0CH_SetPressGun(1, 2, 3, 1, 0, 1); };
+    QTest::newRow("garbage option reply") << Fault([](emu::DeviceConfig &c) { c.garbageReply = 2; }) << scrollSwap
+                                          << QList<int>{0x03};
+    QTest::newRow("wrong checksum on the rate reply") << Fault([](emu::DeviceConfig &c) { c.wrongChecksum = 3; })
+                                                      << scrollSwap << QList<int>{0x03};
+    QTest::newRow("short option reply") << Fault([](emu::DeviceConfig &c) { c.shortReply = 2; }) << pressGun
+                                        << QList<int>{0x03, 0x04};
+}
+
+void TestController::readModifyWriteIsNotSentOnAFailedRead()
+{
+    QFETCH(Fault, fault);
+    QFETCH(Operation, operation);
+    QFETCH(QList<int>, notSent);
+    emu::DeviceConfig config = emu::mouseConfig();
+    fault(config);
+    ControllerBench bench(false, config);
+    QSignalSpy outcomes(bench.controller.get(), &Controller::commandFinished);
+    operation(*bench.controller);
+    QVERIFY(bench.idle());
+    for (const auto &x : bench.exchanges())
+        QVERIFY2(x.block[0] >= 0x80, qPrintable(QString::number(x.block[0], 16)));
+    QList<int> reported;
+    for (const QList<QVariant> &signal : std::as_const(outcomes)) {
+        const CommandOutcome outcome = signal[0].value<CommandOutcome>();
+        QVERIFY(!outcome.ok);
+        if (outcome.code < 0x80)
+            reported << outcome.code;
+    }
+    QCOMPARE(reported, notSent);
+}
+
 void TestController::syncDpiFallsBackToEight()
 {
     ControllerBench bench;
@@ -269,8 +316,12 @@ void TestController::mouseMacroUpload()
     bench.trace->clear();
     bench.controller->ui_13H_SetMacroKey(7, name);
     QVERIFY(bench.idle());
+    // 63 presses fill the 128 bytes; the warning names the seven that do not fit.
     QCOMPARE(bench.prompts.warnings.size(), 1);
-    QCOMPARE(bench.prompts.warnings[0], (QStringList{"MACRO", "Out of memory,\nsome command line has been cut."}));
+    QCOMPARE(bench.prompts.warnings[0][0], QStringLiteral("MACRO"));
+    QVERIFY2(bench.prompts.warnings[0][1].contains("step 64 (") && bench.prompts.warnings[0][1].contains("step 70 (") &&
+                 !bench.prompts.warnings[0][1].contains("step 63 ("),
+             qPrintable(bench.prompts.warnings[0][1]));
     const auto x = bench.exchanges();
     QCOMPARE(x.size(), size_t(1));
     QCOMPARE(x[0].block, block({0x13, 7, 0x80, 0, 0, 0, 0, 0x65}));
@@ -278,6 +329,16 @@ void TestController::mouseMacroUpload()
     for (int i = 0; i < 63; ++i)
         expected.insert(expected.end(), {0x01, 0x05});
     QCOMPARE(x[0].payload, expected); // 128 bytes, no end mark
+
+    // A repeat count the two bytes cannot hold is refused, not wrapped.
+    bench.controller->setMacroIniConfig(name, ints({-1, 70000}));
+    bench.trace->clear();
+    QSignalSpy outcomes(bench.controller.get(), &Controller::commandFinished);
+    bench.controller->ui_13H_SetMacroKey(7, name);
+    QVERIFY(bench.idle());
+    QVERIFY(bench.exchanges().empty());
+    QCOMPARE(outcomes.size(), 1);
+    QCOMPARE(outcomes[0][0].value<CommandOutcome>().reason, CommandOutcome::Reason::BadValue);
 }
 
 void TestController::savedBoundMacroIsSentAgain_data()

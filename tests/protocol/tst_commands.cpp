@@ -11,6 +11,11 @@ using Setup = std::function<void(emu::Firmware &)>;
 Q_DECLARE_METATYPE(Block)
 Q_DECLARE_METATYPE(Call)
 Q_DECLARE_METATYPE(Setup)
+using Fault = std::function<void(emu::DeviceConfig &)>;
+using AfterConnect = std::function<void(LinkBench &)>;
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(AfterConnect)
+Q_DECLARE_METATYPE(CommandOutcome::Reason)
 
 namespace {
 
@@ -53,6 +58,11 @@ private slots:
     void switchingToTheSameDeviceStartsNoMonitor();
     void readyReportEndsTheAcknowledgeWaitEarly();
     void unpluggedDeviceEndsTheMonitor();
+    void replyFaultsAreFailedReads_data();
+    void replyFaultsAreFailedReads();
+    void setOutcomesReachTheCaller_data();
+    void setOutcomesReachTheCaller();
+    void traceShowsPayloadRepliesAsTheyCame();
 };
 
 // One row per command slot: what the slot is given, the block on the wire,
@@ -533,4 +543,134 @@ void TestCommands::unpluggedDeviceEndsTheMonitor()
 }
 
 QTEST_GUILESS_MAIN(TestCommands)
+namespace {
+// A bench whose mouse has one fault, connected.
+std::unique_ptr<LinkBench> faultyBench(const Fault &fault)
+{
+    auto bench = std::make_unique<LinkBench>(false);
+    emu::DeviceConfig config = emu::mouseConfig();
+    fault(config);
+    bench->emulator->add(config);
+    bench->connect();
+    return bench;
+}
+} // namespace
+
+// A reply that fails its check is a failed read: its bytes are not handed
+// back and the failure is reported. Reply 1 is the handshake's, 2 the Get's.
+void TestCommands::replyFaultsAreFailedReads_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QVariantList>("results");
+
+    const Call rate = [](Hid_Thread &h) {
+        uchar value = 5;
+        h.hid_81H_GetReportRate(value);
+        return QVariantList{value};
+    };
+    const Call indicator = [](Hid_Thread &h) {
+        uchar a = 9, b = 9, c = 9;
+        const bool ok = h.hid_87H_GetLEDInstructFunction(0, a, b, c);
+        return QVariantList{ok, a};
+    };
+    const Call dpi = [](Hid_Thread &h) {
+        uchar stages = 3, table[8] = {7};
+        const bool ok = h.hid_91H_GetDPISet(stages, table);
+        return QVariantList{ok, stages, table[0]};
+    };
+    QTest::newRow("garbage reply") << Fault([](emu::DeviceConfig &c) { c.garbageReply = 2; }) << 0x81 << rate
+                                   << QVariantList{5};
+    QTest::newRow("short reply") << Fault([](emu::DeviceConfig &c) { c.shortReply = 2; }) << 0x91 << dpi
+                                 << QVariantList{false, 3, 7};
+    QTest::newRow("wrong checksum") << Fault([](emu::DeviceConfig &c) { c.wrongChecksum = 2; }) << 0x87 << indicator
+                                    << QVariantList{false, 9};
+    QTest::newRow("stage count out of range") << Fault([](emu::DeviceConfig &c) { c.dpiStageCount = 229; }) << 0x91
+                                              << dpi << QVariantList{false, 3, 7};
+}
+
+void TestCommands::replyFaultsAreFailedReads()
+{
+    QFETCH(Fault, fault);
+    QFETCH(int, code);
+    QFETCH(Call, call);
+    QFETCH(QVariantList, results);
+    const auto bench = faultyBench(fault);
+    QSignalSpy outcomes(bench->link.get(), &Hid_Thread::commandFinished);
+    QCOMPARE(call(*bench->link), results);
+    const CommandOutcome read = bench->link->lastRead();
+    QCOMPARE(read.code, code);
+    QVERIFY(!read.ok);
+    QCOMPARE(read.reason, CommandOutcome::Reason::BadReply);
+    QCOMPARE(outcomes.size(), 1);
+    QCOMPARE(outcomes[0][0].value<CommandOutcome>().code, code);
+}
+
+// Every Set tells its caller how it ended, with the reason.
+void TestCommands::setOutcomesReachTheCaller_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<AfterConnect>("afterConnect");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<CommandOutcome::Reason>("reason");
+    const Fault sane = [](emu::DeviceConfig &) {};
+    const AfterConnect nothing = [](LinkBench &) {};
+    const AfterConnect watch = [](LinkBench &b) {
+        b.link->swichCurDevice(0);
+        b.link->swichCurDevice(1);
+    };
+    QTest::newRow("taken") << sane << nothing << true << CommandOutcome::Reason::None;
+    QTest::newRow("unplugged") << sane << AfterConnect([](LinkBench &b) { b.mouse().setPlugged(false); }) << false
+                               << CommandOutcome::Reason::NoDevice;
+    // Calls 1 to 5 are the handshake's; the Set opens twice, sends, opens and writes.
+    QTest::newRow("payload report refused") << Fault([](emu::DeviceConfig &c) { c.failCall = 10; }) << nothing << false
+                                            << CommandOutcome::Reason::WriteError;
+    QTest::newRow("dropped write, device watched") << Fault([](emu::DeviceConfig &c) { c.dropWrite = 1; }) << watch
+                                                   << false << CommandOutcome::Reason::NoAcknowledge;
+    QTest::newRow("link stays busy") << sane << AfterConnect([](LinkBench &b) { QVERIFY(b.link->tryTakeChannel()); })
+                                     << false << CommandOutcome::Reason::Busy;
+}
+
+void TestCommands::setOutcomesReachTheCaller()
+{
+    QFETCH(Fault, fault);
+    QFETCH(AfterConnect, afterConnect);
+    QFETCH(bool, ok);
+    QFETCH(CommandOutcome::Reason, reason);
+    const auto bench = faultyBench(fault);
+    afterConnect(*bench);
+    QSignalSpy outcomes(bench->link.get(), &Hid_Thread::commandFinished);
+    uchar table[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    if (reason == CommandOutcome::Reason::Busy)
+        QTest::ignoreMessage(QtDebugMsg, "cmd Failed 11");
+    bench->link->hid_11H_SetDPISet(8, table);
+    if (reason == CommandOutcome::Reason::Busy)
+        bench->link->releaseChannel();
+    QVERIFY(bench->idle());
+    bench->link->stopMonitor();
+    QCOMPARE(outcomes.size(), 1);
+    const CommandOutcome outcome = outcomes[0][0].value<CommandOutcome>();
+    QCOMPARE(outcome.code, 0x11);
+    QCOMPARE(outcome.ok, ok);
+    QCOMPARE(outcome.reason, reason);
+    QCOMPARE(outcome.text.isEmpty(), ok);
+}
+
+// The reply of a payload read is not scrambled, so the trace shows no
+// unscrambled form of it; a scalar reply gets one.
+void TestCommands::traceShowsPayloadRepliesAsTheyCame()
+{
+    LinkBench bench;
+    bench.connect();
+    uchar stages = 0, table[8] = {};
+    QVERIFY(bench.link->hid_91H_GetDPISet(stages, table));
+    uchar rate = 0;
+    bench.link->hid_81H_GetReportRate(rate);
+    const auto replies = bench.entries(Op::GetFeature);
+    QCOMPARE(replies.size(), size_t(2));
+    QVERIFY(!QString::fromStdString(bench.trace->format(replies[0])).contains(" plain ["));
+    QVERIFY(QString::fromStdString(bench.trace->format(replies[1])).contains(" plain [81 01"));
+}
+
 #include "tst_commands.moc"
