@@ -244,8 +244,9 @@ bool DeviceLink::readTransfer(int n)
         std::fill(report.begin(), report.end(), 0);
         handle = openCommandInterface(m_currentDevice);
         // A read that never completes must not hang the program: it is bounded
-        // and a read that runs out ends the transfer.
-        if (!handle || handle->read(report.data(), report.size(), kReadTimeoutMs) <= 0)
+        // and a read that runs out ends the transfer. A short report (the
+        // kernel hands over what the device sent) must not pass for zeros.
+        if (!handle || handle->read(report.data(), report.size(), kReadTimeoutMs) < chunk)
             return finish(false);
         std::memcpy(m_payload + offset, report.data(), size_t(chunk));
     }
