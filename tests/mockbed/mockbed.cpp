@@ -158,8 +158,10 @@ TestBed::~TestBed()
 {
     if (m_controlSource)
         g_source_remove(m_controlSource);
-    if (m_controlFd >= 0)
+    if (m_controlFd >= 0) {
         ::close(m_controlFd);
+        ::unlink(m_controlPath.c_str());
+    }
     for (auto &device : m_devices) {
         if (device->plugged)
             unplug(size_t(&device - &m_devices[0]));
@@ -304,13 +306,14 @@ std::map<std::string, std::string> TestBed::environment() const
         preload = std::string(R5_MOCKBED_NO_ACCESS_PRELOAD) + ' ' + preload;
     std::map<std::string, std::string> env{{"LD_PRELOAD", preload}, {"UMOCKDEV_DIR", rootDir()}};
     if (m_controlFd >= 0)
-        env["R5_MOCKBED_CONTROL"] = rootDir() + "/control";
+        env["R5_MOCKBED_CONTROL"] = m_controlPath;
     return env;
 }
 
-bool TestBed::openControl(std::string *error)
+bool TestBed::openControl(std::string path, std::string *error)
 {
-    const std::string path = rootDir() + "/control";
+    if (path.empty())
+        path = rootDir() + "/control";
     if (::mkfifo(path.c_str(), 0600) != 0) {
         *error = "cannot make " + path + ": " + std::strerror(errno);
         return false;
@@ -321,6 +324,7 @@ bool TestBed::openControl(std::string *error)
         *error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
+    m_controlPath = path;
     m_controlSource = g_unix_fd_add(m_controlFd, G_IO_IN, GUnixFDSourceFunc(onControl), this);
     return true;
 }

@@ -66,10 +66,10 @@ public:
     std::map<std::string, std::string> environment() const;
     std::string rootDir() const;
 
-    // Lines "unplug N" and "replug N" (N from 0) written to this FIFO by a
-    // program inside act as if the user did it; the program finds the path
-    // in R5_MOCKBED_CONTROL.
-    bool openControl(std::string *error);
+    // Lines "unplug N" and "replug N" (N from 0) written to the FIFO at path
+    // (default: in the sandbox) act as if the user did it; a program inside
+    // finds the path in R5_MOCKBED_CONTROL.
+    bool openControl(std::string path, std::string *error);
 
 private:
     struct Device;
@@ -98,6 +98,7 @@ private:
     bool m_noAccess = false;
     int m_controlFd = -1;
     unsigned m_controlSource = 0;
+    std::string m_controlPath;
     std::string m_controlBuffer;
 };
 

@@ -4,7 +4,10 @@
 
 #include <umockdev.h>
 
+#include <glib-unix.h>
 #include <glib.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +38,7 @@ const char kUsage[] =
     "                       K-th input report comes with half its bytes)\n"
     "  --at MS:ACTION[:D]   after MS milliseconds unplug or replug device D (default 0)\n"
     "  --records DIR        where the device records are\n"
+    "  --control PATH       make the control FIFO (see below) at PATH\n"
     "\n"
     "COMMAND finds in R5_MOCKBED_CONTROL a FIFO that takes the lines 'unplug D'\n"
     "and 'replug D'. Device numbers count from 0 in the order mice, keyboard,\n"
@@ -59,8 +63,16 @@ gboolean runScheduled(gpointer data)
 
 struct Run {
     GMainLoop *loop;
+    GPid child = 0;
     int exitCode = 1;
 };
+
+// Whoever ends r5-mockbed ends the command with it.
+gboolean forwardSignal(gpointer data)
+{
+    kill(static_cast<Run *>(data)->child, SIGTERM);
+    return G_SOURCE_CONTINUE;
+}
 
 void childEnded(GPid pid, gint status, gpointer data)
 {
@@ -108,7 +120,7 @@ int main(int argc, char **argv)
     bool keyboard = false;
     bool noAccess = false;
     std::string records = R5_MOCKBED_RECORDS;
-    std::string secrecyCode;
+    std::string secrecyCode, controlPath;
     std::vector<std::string> extraDevices, faults, schedule;
     int commandAt = -1;
     for (int i = 1; i < argc; ++i) {
@@ -133,6 +145,8 @@ int main(int argc, char **argv)
             faults.push_back(argv[++i]);
         } else if (arg == "--at" && hasValue) {
             schedule.push_back(argv[++i]);
+        } else if (arg == "--control" && hasValue) {
+            controlPath = argv[++i];
         } else if (arg == "--records" && hasValue) {
             records = argv[++i];
         } else if (arg == "-h" || arg == "--help") {
@@ -168,7 +182,7 @@ int main(int argc, char **argv)
             return usageError("no fault " + fault);
     }
     bed.setNoAccess(noAccess);
-    if (!bed.openControl(&error)) {
+    if (!bed.openControl(controlPath, &error)) {
         std::fprintf(stderr, "r5-mockbed: %s\n", error.c_str());
         return 2;
     }
@@ -209,7 +223,10 @@ int main(int argc, char **argv)
     }
     for (size_t i = 0; i < steps.size(); ++i)
         g_timeout_add(delays[i], runScheduled, &steps[i]);
+    run.child = child;
     g_child_watch_add(child, childEnded, &run);
+    g_unix_signal_add(SIGTERM, forwardSignal, &run);
+    g_unix_signal_add(SIGINT, forwardSignal, &run);
     g_main_loop_run(run.loop);
     g_main_loop_unref(run.loop);
     return run.exitCode;
