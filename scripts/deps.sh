@@ -17,6 +17,7 @@ R5_TEST_PACKAGES=(
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dconf-service
   desktop-file-utils appstream dpkg-dev fakeroot file groff-base
   g++-mingw-w64-x86-64-posix wine64
+  umockdev libumockdev-dev libumockdev0
 )
 
 # Installs what is missing; an up-to-date machine needs no network.
