@@ -3,7 +3,7 @@
 R5_BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-multimedia-dev libqt6svg6-dev libgl-dev libglx-dev libegl-dev
+  qt6-multimedia-dev qt6-svg-dev libgl-dev libglx-dev libegl-dev
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev
   fonts-dejavu-core lame
 )
