@@ -780,14 +780,11 @@ Setup readSetup(Session &s, int sensor, bool logoLight)
         defaulted << QStringLiteral("button functions");
     else if (!missingButtons.isEmpty())
         defaulted << QStringLiteral("function for button %1").arg(missingButtons.join(QLatin1String(", ")));
-    setup.dpi = ints(ctl.ui_91H_GetDPISet());
-    if (setup.dpi.isEmpty()) {
-        setup.dpi = sensorPage.size() == 45 ? sensorPage.mid(4, 8) : defaultDpiStages(sensor);
+    // What the sensor page shows for this profile.
+    const QVariantList storedDpi = ctl.ui_91H_GetDPISet();
+    setup.dpi = profileDpiStages(sensor, storedDpi);
+    if (storedDpi.size() < kDpiStages)
         defaulted << QStringLiteral("DPI values");
-    }
-    setup.dpi = setup.dpi.mid(0, kDpiStages);
-    while (setup.dpi.size() < kDpiStages)
-        setup.dpi << 0;
     if (profile.contains(QStringLiteral("sensor/stage_R5"))) {
         setup.stage = ctl.ui_8BH_GetCurrentDPIStage().toInt();
     } else {
