@@ -815,16 +815,12 @@ Setup readSetup(Session &s, int sensor, bool logoLight)
         defaulted << QStringLiteral("button functions");
     else if (!missingButtons.isEmpty())
         defaulted << QStringLiteral("function for button %1").arg(missingButtons.join(QLatin1String(", ")));
-    if (held(QStringLiteral("sensor/dpi_R5"))) {
-        setup.dpi = ints(ctl.ui_91H_GetDPISet());
-    } else {
-        setup.dpi = sensorPage.size() == 45 ? sensorPage.mid(4, 8) : defaultDpiStages(sensor);
+    // What the sensor page shows for this profile.
+    const bool dpiHeld = held(QStringLiteral("sensor/dpi_R5"));
+    setup.dpi = profileDpiStages(sensor, dpiHeld ? ctl.ui_91H_GetDPISet() : QVariantList());
+    if (!dpiHeld)
         lacks(QStringLiteral("sensor/dpi_R5"), QStringLiteral("DPI values"));
-    }
-    setup.dpi = setup.dpi.mid(0, kDpiStages);
-    while (setup.dpi.size() < kDpiStages)
-        setup.dpi << 0;
-    auto isOn = [&setup](int stage) { return stage >= 1 && stage <= kDpiStages && setup.dpi[stage - 1] != 0; };
+    auto isOn = [&setup](int stage) { return stage >= 1 && stage <= setup.dpi.size() && setup.dpi[stage - 1] != 0; };
     const int defaultStage = sensorPage.value(12, 2);
     if (held(QStringLiteral("sensor/stage_R5"))) {
         setup.stage = ctl.ui_8BH_GetCurrentDPIStage().toInt();

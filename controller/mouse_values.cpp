@@ -1,6 +1,7 @@
 #include "mouse_values.h"
 
 #include <array>
+#include <cmath>
 
 namespace MouseValues {
 
@@ -78,6 +79,19 @@ QList<int> defaultDpiStages(int sensor)
     if (!m)
         return QList<int>(kDpiStages, 0);
     return QList<int>(m->defaults.begin(), m->defaults.end());
+}
+
+QList<int> profileDpiStages(int sensor, const QVariantList &stored)
+{
+    if (stored.size() < kDpiStages)
+        return defaultDpiStages(sensor);
+    QList<int> stages;
+    for (int i = 0; i < kDpiStages; ++i) {
+        bool isNumber = false;
+        const double value = stored.at(i).toDouble(&isNumber);
+        stages << (isNumber && std::isfinite(value) ? int(std::floor(value + 0.5)) : 0);
+    }
+    return stages;
 }
 
 bool offersDpi(int sensor, int value)

@@ -1,14 +1,15 @@
 // The mouse's value tables in one place: which DPI values each sensor model
 // offers and the byte each one is sent as, the report-rate byte, and how the
 // lighting page turns brightness and speed into the effect's first option.
-// The sensor and lighting pages and r5ctl must agree on every entry; the
-// tables below are the ones to mirror.
+// The scene reads them through the MouseValues singleton and r5ctl directly,
+// so the window and r5ctl send the same bytes for the same profile.
 #pragma once
 
 #include <QByteArray>
 #include <array>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 namespace MouseValues {
 
@@ -27,6 +28,11 @@ QString sensorLabel(int sensor);
 QList<int> dpiMenu(int sensor);
 // Stages 1 to 8 of a fresh setup; all 0 for an unknown sensor.
 QList<int> defaultDpiStages(int sensor);
+// The eight stages a profile stands for, as the sensor page shows them and
+// r5ctl apply sends them: the stored "sensor/dpi_R5" list when it holds at
+// least eight entries (each rounded to a whole number, 0 when not a number),
+// else the sensor's own defaults.
+QList<int> profileDpiStages(int sensor, const QVariantList &stored);
 // 0 (stage off) or a value of the sensor's menu.
 bool offersDpi(int sensor, int value);
 // The byte the mouse expects for a stage value: bit 7 stage off, bit 6 a

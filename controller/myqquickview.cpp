@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QFileDialog>
+#include <QQmlEngine>
 #include <QMessageBox>
 #include <QQmlError>
 #include <QQuickItem>
@@ -18,8 +19,9 @@ QString startFolder(UserPrompts::Location location)
 }
 } // namespace
 
-myQQuickView::myQQuickView(Hid_Thread *link, QWidget *parent)
-    : QQuickWidget(parent), m_controller(std::make_unique<Controller>(link, this, createPointerSettings())),
+myQQuickView::myQQuickView(Hid_Thread *link, QWidget *parent, std::unique_ptr<PointerSettings> pointer)
+    : QQuickWidget(parent),
+      m_controller(std::make_unique<Controller>(link, this, pointer ? std::move(pointer) : createPointerSettings())),
       m_sounds(new SoundCues(QStringLiteral("./modules/media"), this))
 {
     setResizeMode(QQuickWidget::SizeViewToRootObject);
@@ -36,6 +38,8 @@ myQQuickView::~myQQuickView() = default;
 
 QStringList myQQuickView::loadScene(const QUrl &url)
 {
+    // The scene's module (its tables, "import modules.qml") sits at qrc:/modules/qml.
+    engine()->addImportPath(QStringLiteral("qrc:/"));
     setSource(url);
     QStringList errors;
     for (const QQmlError &error : this->errors())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controller.h"
+#include "pointer_settings.h"
 #include "user_prompts.h"
 
 #include <QQuickWidget>
@@ -18,7 +19,9 @@ class myQQuickView : public QQuickWidget, public UserPrompts {
 public:
     static constexpr const char *kScene = "qrc:/modules/qml/main.qml";
 
-    explicit myQQuickView(Hid_Thread *link, QWidget *parent = nullptr);
+    // pointer: the desktop's pointer settings; null for those of the running
+    // desktop (tests hand in their own, so they never change the user's).
+    explicit myQQuickView(Hid_Thread *link, QWidget *parent = nullptr, std::unique_ptr<PointerSettings> pointer = nullptr);
     ~myQQuickView() override;
 
     Controller &controller() { return *m_controller; }

@@ -3,7 +3,7 @@
 R5_BUILD_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-multimedia-dev libqt6svg6-dev libgl-dev libglx-dev libegl-dev
+  qt6-multimedia-dev qt6-svg-dev libgl-dev libglx-dev libegl-dev
   libhidapi-dev libudev-dev libx11-dev libxi-dev libxtst-dev
   fonts-dejavu-core lame
 )
@@ -13,7 +13,7 @@ R5_RUN_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wqy-microhei
 )
 R5_TEST_PACKAGES=(
-  qml6-module-qttest xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
+  qml6-module-qttest qml6-module-qtqml xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dconf-service
   desktop-file-utils appstream dpkg-dev fakeroot file groff-base
   g++-mingw-w64-x86-64-posix wine64

@@ -37,7 +37,6 @@ Item {
     readonly property alias menuDown: menu_Down
     readonly property alias mainFrame: main_R5
     readonly property alias settingPanel: page_Globalsetting
-    readonly property alias keyCodeString: keyCodes
 
     signal msg_KB(var isDown, var usbCode)
     signal emptyAreaPressed()
@@ -142,9 +141,6 @@ Item {
         }
     }
 
-    KeyCodeString {
-        id: keyCodes
-    }
 
     Environment {
         id: environment
@@ -188,6 +184,7 @@ Item {
 
     Timer {
         id: protectTimer
+        objectName: "protectTimer"
         interval: 1000
         repeat: false
         onTriggered: {

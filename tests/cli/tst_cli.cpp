@@ -5,7 +5,7 @@
 #include "emulated_device.h"
 #include "macro_library.h"
 #include "mouse_values.h"
-#include "pointer_settings.h"
+#include "recording_pointer.h"
 #include "scramble.h"
 #include "shipped_data.h"
 #include "wire_trace.h"
@@ -30,28 +30,6 @@ using namespace r5ctl;
 namespace {
 
 const char *kMouseCommand = "emulated:usb-1-1/command";
-
-// The desktop's pointer settings, as told: what r5ctl asked for.
-struct RecordingPointer : PointerSettings {
-    std::shared_ptr<QStringList> log;
-    explicit RecordingPointer(std::shared_ptr<QStringList> l) : log(std::move(l)) {}
-    QString backendName() const override { return "test"; }
-    bool setCursorSpeed(int v) override { return note("cursor", v); }
-    bool setWheelScrollLines(int v) override { return note("lines", v); }
-    bool setDoubleClickTime(int v) override { return note("double-click", v); }
-    bool acceleration(bool *ok) const override
-    {
-        if (ok)
-            *ok = false;
-        return false;
-    }
-    bool setAcceleration(bool) override { return false; }
-    bool note(const char *what, int v)
-    {
-        *log << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(v);
-        return true;
-    }
-};
 
 // The system refuses to open the command node, as hidraw does without the udev rule.
 struct DenyingBackend : hid::Backend {

@@ -1,9 +1,11 @@
 #include "page_bench.h"
 
+#include "cli.h"
 #include "emulated_device.h"
 #include "hid_thread.h"
 #include "key_names.h"
 #include "myqquickview.h"
+#include "recording_pointer.h"
 #include "scramble.h"
 #include "shipped_data.h"
 #include "storage_files.h"
@@ -45,7 +47,7 @@ void PageBench::restart()
 
     m_dir = std::make_unique<QTemporaryDir>();
     const QString modules = m_dir->filePath("modules");
-    copyShippedDataWithMedia(R5_MODULES_DIR, modules);
+    copyShippedDataWithMedia(R5_SOURCE_MODULES, R5_MODULES_DIR, modules);
     QDir::setCurrent(m_dir->path());
 
     m_trace = std::make_shared<hid::WireTrace>();
@@ -56,7 +58,8 @@ void PageBench::restart()
     m_hid = std::make_unique<Hid_Thread>(m_backend.get());
     m_hid->setTrace(m_trace.get());
     m_hid->checkDevice();
-    m_view = std::make_unique<myQQuickView>(m_hid.get());
+    m_pointerLog = std::make_shared<QStringList>();
+    m_view = std::make_unique<myQQuickView>(m_hid.get(), nullptr, std::make_unique<RecordingPointer>(m_pointerLog));
     m_view->controller().setPrompts(this);
     m_controler = std::make_unique<Ui_Controler>();
     m_fileNames.clear();
@@ -69,9 +72,25 @@ void PageBench::restart()
 
 QString PageBench::programFolder() const { return m_dir->path(); }
 
+QStringList PageBench::pointerLog() const { return *m_pointerLog; }
+
+int PageBench::runR5ctl(const QStringList &args)
+{
+    QString output, errors;
+    QTextStream out(&output), err(&errors);
+    r5ctl::Environment env;
+    env.backend = m_backend.get();
+    const std::shared_ptr<QStringList> log = m_pointerLog;
+    env.pointerSettings = [log] { return std::make_unique<RecordingPointer>(log); };
+    const int code = r5ctl::runCli(QStringList{QStringLiteral("--modules"), m_dir->filePath("modules")} + args, out, err, env);
+    m_r5ctlOutput = output + errors;
+    return code;
+}
+
 void PageBench::qmlEngineAvailable(QQmlEngine *engine)
 {
     m_engine = engine;
+    engine->addImportPath(QStringLiteral("qrc:/"));
     engine->rootContext()->setContextProperty("bench", this);
     publish();
 }
@@ -240,5 +259,7 @@ void PageBench::setProfileValue(const QString &key, const QVariant &value)
     const QVariant plain = value.userType() == qMetaTypeId<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
     m_view->controller().profiles().current()->setValue(key, plain);
 }
+
+bool PageBench::saveProfile() { return StorageFiles::flush(*m_view->controller().profiles().current()); }
 
 // -- end of sensor, lighting and recoil pages --

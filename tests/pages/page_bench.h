@@ -40,6 +40,13 @@ public:
     // A fresh program folder, device and view; the context objects follow.
     Q_INVOKABLE void restart();
     Q_INVOKABLE QString programFolder() const;
+    // What the program set on the desktop's pointer, one "what value" line
+    // per call: the tests never reach the user's own settings.
+    Q_INVOKABLE QStringList pointerLog() const;
+    // r5ctl on the same program folder and emulated mouse, in-process; its
+    // exchanges join the trace. Returns the exit code; r5ctlOutput() what it printed.
+    Q_INVOKABLE int runR5ctl(const QStringList &args);
+    Q_INVOKABLE QString r5ctlOutput() const { return m_r5ctlOutput; }
 
     // The wire.
     Q_INVOKABLE void clearTrace();
@@ -81,6 +88,8 @@ public:
     // Puts a value into the current profile without a device command, as an
     // earlier run would have left it.
     Q_INVOKABLE void setProfileValue(const QString &key, const QVariant &value);
+    // Writes the current profile to its file, for r5ctl to read.
+    Q_INVOKABLE bool saveProfile();
     // -- end of sensor, lighting and recoil pages --
 
 public slots:
@@ -97,6 +106,8 @@ private:
     std::unique_ptr<Hid_Thread> m_hid;
     std::unique_ptr<myQQuickView> m_view;
     std::unique_ptr<Ui_Controler> m_controler;
+    std::shared_ptr<QStringList> m_pointerLog;
+    QString m_r5ctlOutput;
     QStringList m_fileNames;
     QVariantList m_warnings;
     int m_confirmations = 0;

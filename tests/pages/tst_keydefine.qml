@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import modules.qml
 
 // The button page against the real view and the emulated mouse: what each
 // menu choice writes, what reaches the device, the left-button question and
@@ -468,7 +469,7 @@ Item {
         function test_keyNameTableAgreesWithTheProgram() {
             openScene()
             var program = bench.keyNames()
-            var table = scene.keyCodeString.table
+            var table = KeyNames.table
             compare(program.length, 132)
             compare(table.length, program.length)
             for (var i = 0; i < program.length; ++i) {

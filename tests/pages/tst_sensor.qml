@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import modules.qml
 
 // The sensor page against the real view and the emulated mouse: the DPI
 // bytes per sensor, stages the device doesn't have, the report rate, the
@@ -73,7 +74,7 @@ Item {
             mouseClick(button, button.width - 8, button.height / 2)
             var popup = openPopup()
             verify(popup !== null, "the value menu of stage " + stage + " did not open")
-            var index = page().tables.stageMenu(page().sensorType).indexOf(value)
+            var index = MouseValues.stageMenu(page().sensorType).indexOf(value)
             verify(index >= 0, value + " is not in the menu")
             var list = findChild(popup, "popupListView")
             list.positionViewAtIndex(index, ListView.Contain)
@@ -119,10 +120,10 @@ Item {
         // 1), 125 (sensor 2) or 100 counted from 1 (sensor 3).
         function test_tablesFollowTheByteRule() {
             openScene()
-            var tables = page().tables
+            var tables = MouseValues
             for (var sensor = 0; sensor < 4; ++sensor) {
-                var menu = tables.dpiMenu[sensor]
-                compare(tables.defaultDpiStages[sensor].filter(function (v) { return v !== 0 && menu.indexOf(v) < 0 }),
+                var menu = tables.dpiMenu(sensor)
+                compare(tables.defaultDpiStages(sensor).filter(function (v) { return v !== 0 && menu.indexOf(v) < 0 }),
                         [], "default stages of sensor " + sensor + " are offered")
                 for (var i = 0; i < menu.length; ++i) {
                     var b = tables.encodeDpi(sensor, menu[i])
@@ -136,6 +137,49 @@ Item {
                 compare(tables.encodeDpi(sensor, 0), 0x80)
                 compare(tables.encodeDpi(sensor, 100), 0x80)
                 compare(tables.encodeDpi(sensor, 3300), 0x80)
+            }
+        }
+
+        // The window and r5ctl take a profile's DPI stages from the same
+        // place: what the page shows for a profile is what both send.
+        function test_windowAndR5ctlSendTheSameDpi_data() {
+            return [
+                {tag: "no sensor keys", sensor: 1, profile: {"color_R5/ledEffect": [2, 7, 7]},
+                 shown: [1000, 2500, 3500, 7000, 0, 0, 0, 0]},
+                {tag: "partial DPI list", sensor: 1, profile: {"sensor/stage_R5": 2, "sensor/dpi_R5": [500, 1000]},
+                 shown: [1000, 2500, 3500, 7000, 0, 0, 0, 0]},
+                {tag: "full DPI list", sensor: 2, profile: {"sensor/dpi_R5": [250, 2750, 0, 1500, 0, 0, 0, 750]},
+                 shown: [250, 2750, 0, 1500, 0, 0, 0, 750]},
+                {tag: "unknown sensor", sensor: 7, profile: {"sensor/dpi_R5": [1000, 2000, 0, 0, 0, 0, 0, 0]},
+                 shown: [1000, 2000, 0, 0, 0, 0, 0, 0]},
+            ]
+        }
+
+        function test_windowAndR5ctlSendTheSameDpi(data) {
+            openPage()
+            bench.setSensorType(data.sensor)
+            bench.setLogoLight(false)
+            bench.setDpiStageCount(8)
+            for (var key in data.profile)
+                bench.setProfileValue(key, data.profile[key])
+            verify(bench.saveProfile())
+            page().initUI()
+            compare(numbers(page().dpiValues), data.shown)
+
+            bench.clearTrace()
+            page().sendDpi()
+            var fromWindow = sent(0x11)
+            bench.clearTrace()
+            var known = MouseValues.knownSensor(data.sensor)
+            compare(bench.runR5ctl(["apply", "1"]), known ? 0 : 4, bench.r5ctlOutput())
+            var fromR5ctl = sent(0x11)
+
+            compare(fromWindow.length, known ? 1 : 0)
+            compare(fromR5ctl.length, fromWindow.length)
+            if (known) {
+                compare(fromR5ctl[0].block, fromWindow[0].block)
+                compare(fromR5ctl[0].payload.slice(0, 8), fromWindow[0].payload.slice(0, 8))
+                compare(fromWindow[0].payload.slice(0, 8), MouseValues.encodeStages(data.sensor, data.shown))
             }
         }
 

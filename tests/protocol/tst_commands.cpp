@@ -2,7 +2,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 using Op = hid::WireTrace::Op;
 using Block = std::array<uint8_t, 8>;
@@ -507,25 +509,34 @@ void TestCommands::switchingToTheSameDeviceStartsNoMonitor()
 
 void TestCommands::readyReportEndsTheAcknowledgeWaitEarly()
 {
-    auto setDuration = [](LinkBench &bench) {
-        QElapsedTimer clock;
-        clock.start();
-        bench.link->hid_0BH_SetCurrentDPIStage(2);
-        bench.idle();
-        return clock.elapsed();
+    // The wait sleeps in the device layer, so only durations show it. A lower
+    // bound holds however loaded the machine is; the early end is judged on
+    // the quickest of several commands, which a busy scheduler can delay but
+    // not all of them by two polls.
+    constexpr qint64 twoPolls = DeviceLink::kAckPolls * DeviceLink::kAckPollMs;
+    auto quickestOf = [](LinkBench &bench, int commands) {
+        qint64 quickest = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < commands; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            bench.link->hid_0BH_SetCurrentDPIStage(uchar(i % 4));
+            bench.idle();
+            quickest = std::min(quickest, clock.elapsed());
+        }
+        return quickest;
     };
     LinkBench quiet;
     quiet.connect();
-    const qint64 withoutMonitor = setDuration(quiet);
-    QVERIFY2(withoutMonitor >= DeviceLink::kAckPolls * DeviceLink::kAckPollMs, qPrintable(QString::number(withoutMonitor)));
+    const qint64 withoutMonitor = quickestOf(quiet, 1);
+    QVERIFY2(withoutMonitor >= twoPolls, qPrintable(QString::number(withoutMonitor)));
 
     LinkBench watched;
     watched.connect();
     watched.link->swichCurDevice(0);
     watched.link->swichCurDevice(1);
     QVERIFY(watched.link->isMonitorRunning());
-    const qint64 withMonitor = setDuration(watched);
-    QVERIFY2(withMonitor < DeviceLink::kAckPolls * DeviceLink::kAckPollMs, qPrintable(QString::number(withMonitor)));
+    const qint64 withMonitor = quickestOf(watched, 5);
+    QVERIFY2(withMonitor < twoPolls, qPrintable(QString::number(withMonitor)));
     watched.link->stopMonitor();
 }
 

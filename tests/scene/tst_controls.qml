@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import modules.qml
 import "qrc:/modules/qml/common"
 import "qrc:/modules/qml/basic"
 
@@ -372,23 +373,29 @@ Item {
         }
 
         function test_keyCodeString(data) {
-            var k = scene.keyCodeString
+            var k = KeyNames
             compare(k.codeOf(data.name), data.code)
             if (data.code !== 0)
                 compare(k.nameOf(data.code), data.name)
         }
 
         function test_keyCodeTable() {
-            var k = scene.keyCodeString
+            var k = KeyNames
             compare(k.table.length, 132)
-            compare(Object.keys(k.nameByCode).length, 132)
-            compare(Object.keys(k.codeByName).length, 132)
+            var nameByCode = {}
+            var codeByName = {}
+            for (var i = 0; i < k.table.length; ++i) {
+                nameByCode[k.table[i][0]] = k.table[i][1]
+                codeByName[k.table[i][1]] = k.table[i][0]
+            }
+            compare(Object.keys(nameByCode).length, 132)
+            compare(Object.keys(codeByName).length, 132)
             compare(k.nameOf(0x32), "")
-            compare(k.logByte(0), 0)
-            compare(k.logByte(1), 1)
-            compare(k.logByte(8), 4)
-            compare(k.logByte(0x80), 8)
-            compare(k.logByte(0x0C), 3)
+            compare(MouseValues.logByte(0), 0)
+            compare(MouseValues.logByte(1), 1)
+            compare(MouseValues.logByte(8), 4)
+            compare(MouseValues.logByte(0x80), 8)
+            compare(MouseValues.logByte(0x0C), 3)
         }
 
         function test_gallery_data() {

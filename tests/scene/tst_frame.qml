@@ -161,11 +161,36 @@ Item {
             compare(visiblePages(), [4])
         }
 
+        function protectTimer() {
+            return item("protectTimer")
+        }
+
+        // The lock's length is the busy timer's interval: judged on the timer,
+        // not on the wall clock, which a loaded machine stretches.
+        function verifyLockTime(ms) {
+            compare(protectTimer().interval, ms)
+            verify(protectTimer().running)
+            verify(!protectTimer().repeat)
+        }
+
+        // From here the test runs the lock's clock: the timer is stopped, so
+        // only expireLock() ends the lock, however slow the machine.
+        function takeOverLockClock() {
+            protectTimer().stop()
+        }
+
+        // The lock's time runs out: the timer fires, as at the end of its interval.
+        function expireLock() {
+            verify(scene.isBusy, "unlocked before the lock time ran out")
+            protectTimer().triggered()
+        }
+
         function test_busyLock() {
             openScene()
             ui_View.clearCalls()
-            var started = Date.now()
             scene.setProtectUI(400)
+            verifyLockTime(400)
+            takeOverLockClock()
             compare(ui_View.argsOf("setEnabled"), [[false]])
             verify(scene.isBusy)
             verify(item("busyText").visible)
@@ -179,9 +204,8 @@ Item {
             compare(ui_View.count("ui_02H_SetCurrentProfile"), 0)
             compare(ui_View.count("playMedia_Index"), 0)
 
-            tryCompare(scene, "isBusy", false, 5000)
-            // (a little slack: the wall clock and the timers' clock differ)
-            verify(Date.now() - started >= 390, "unlocked after " + (Date.now() - started) + " ms")
+            expireLock()
+            verify(!scene.isBusy)
             compare(ui_View.argsOf("setEnabled"), [[false], [true]])
             verify(!item("busyText").visible)
             click("fnEntry2")
@@ -192,12 +216,13 @@ Item {
         function test_busyLockRestarted() {
             openScene()
             ui_View.clearCalls()
-            scene.setProtectUI(300)
+            // A lock far longer than the test may wait: only the restart ends it.
+            scene.setProtectUI(3600000)
             wait(150)
-            var restarted = Date.now()
+            verify(scene.isBusy)
             scene.setProtectUI(300)
+            verifyLockTime(300)
             tryCompare(scene, "isBusy", false, 5000)
-            verify(Date.now() - restarted >= 290)
             compare(ui_View.argsOf("setEnabled"), [[false], [false], [true]])
         }
 
@@ -215,15 +240,14 @@ Item {
             spy.clear()
             ui_View.clearCalls()
             compare(item(data.button).text, data.label)
-            var started = Date.now()
             click(data.button)
+            verifyLockTime(data.interval)
+            takeOverLockClock()
             compare(spy.count, 1)
             compare(ui_View.argsOf("setEnabled"), [[false]])
             compare(ui_View.argsOf("playMedia_Index"), [[4]])
-            wait(data.interval - 300)
-            verify(scene.isBusy, "unlocked before " + data.interval + " ms")
-            tryCompare(scene, "isBusy", false, data.interval + 3000)
-            verify(Date.now() - started >= data.interval - 10)
+            expireLock()
+            verify(!scene.isBusy)
             compare(ui_View.argsOf("setEnabled"), [[false], [true]])
         }
 

@@ -94,6 +94,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        engine->addImportPath(QStringLiteral("qrc:/"));
         auto *view = ViewStandIn::create(QStringLiteral(R5_SCENE_FIXTURES), engine);
         auto *ctl = new CtlStandIn(engine);
         auto *support = new SceneSupport(engine);

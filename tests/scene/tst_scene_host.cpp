@@ -52,6 +52,7 @@ private slots:
         m_view = ViewStandIn::create(QStringLiteral(R5_SCENE_FIXTURES), this);
         m_ctl = new CtlStandIn(this);
         m_view->setApConfig(quickConfig(m_view));
+        m_widget->engine()->addImportPath(QStringLiteral("qrc:/"));
         m_widget->setSource(QUrl("qrc:/modules/qml/main.qml"));
         // As the program does: the context objects are set after loading;
         // nothing in the scene may need them before "initUI".

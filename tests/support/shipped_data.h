@@ -23,10 +23,17 @@ inline void copyShippedData(const QString &fromModules, const QString &toModules
 }
 
 // The same beside links to the generated pictures and sounds, for tests that
-// load the scene.
-inline void copyShippedDataWithMedia(const QString &fromModules, const QString &toModules)
+// load the scene. The data comes from fromModules (the source tree, which no
+// run of the program changes), the pictures and sounds from generatedModules.
+inline void copyShippedDataWithMedia(const QString &fromModules, const QString &generatedModules,
+                                     const QString &toModules)
 {
     copyShippedData(fromModules, toModules);
     for (const char *generated : {"img", "media"})
-        QFile::link(fromModules + '/' + generated, toModules + '/' + generated);
+        QFile::link(generatedModules + '/' + generated, toModules + '/' + generated);
+}
+
+inline void copyShippedDataWithMedia(const QString &fromModules, const QString &toModules)
+{
+    copyShippedDataWithMedia(fromModules, fromModules, toModules);
 }

@@ -1,8 +1,9 @@
 import QtQuick
+import modules.qml
 
 // The lighting page's model: the effects it offers and how their brightness
-// and speed become the options of the effect command. r5ctl keeps the same
-// table in C++ (controller/mouse_values.h); a change here belongs there too.
+// and speed become the options of the effect command (the program's own
+// rounding, MouseValues.lightingOption1).
 QtObject {
     id: model
 
@@ -15,9 +16,9 @@ QtObject {
     readonly property var effectStringIds: [87, 13, 14, 20]
     readonly property var effectFallbacks: ["LED POWER ON", "STATIC", "BREATHING", "NEON"]
 
-    readonly property int sliderMax: 7          // brightness and speed: 0 to 7
-    // The firmware takes 2 for every effect.
-    readonly property int option2: 2
+    readonly property int sliderMax: MouseValues.lightingSliderMax   // brightness and speed: 0 to sliderMax
+    // The firmware takes the same option 2 for every effect.
+    readonly property int option2: MouseValues.lightingOption2
 
     // What the page starts from after a reset: [effect, brightness, speed].
     readonly property var defaultRecord: [effectBreathing, 7, 7]
@@ -29,25 +30,9 @@ QtObject {
         return Math.max(0, Math.min(sliderMax, n))
     }
 
-    // Nearest whole number, halves up (the firmware's own rounding).
-    function roundHalfUp(x) {
-        return Math.floor(x + 0.5)
-    }
-
-    // lightingOption1: option 1 of the effect command.
-    //   static     1 + round(brightness × 9 / 7)   1 to 10
-    //   breathing  1 + round((7 − speed) × 4 / 7)  1 to 5   (faster = smaller)
-    //   neon       1 + round(speed × 29 / 7)       1 to 30
-    //   off        brightness                      0 to 7
+    // Option 1 of the effect command, from the page's slider indexes.
     function lightingOption1(effect, brightness, speed) {
-        var b = clampIndex(brightness)
-        var s = clampIndex(speed)
-        switch (Number(effect)) {
-        case effectStatic:    return 1 + roundHalfUp(b * 9 / 7)
-        case effectBreathing: return 1 + roundHalfUp((7 - s) * 4 / 7)
-        case effectNeon:      return 1 + roundHalfUp(s * 29 / 7)
-        default:              return b
-        }
+        return MouseValues.lightingOption1(Number(effect), clampIndex(brightness), clampIndex(speed))
     }
 
     function usesBrightness(effect) {

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // Button assignment page (function menu entry 0): one function per mouse
@@ -8,6 +9,12 @@ import "../common"
 // are sent to their slot as soon as they are placed.
 Item {
     id: page_Keydefine
+
+    // Modifier menu of a key combination: entry n > 0 stands for bit n - 1 of
+    // the record's modifier byte (the HID order L Ctrl ... R Win), "×" for none.
+    readonly property var modifierMenuTexts: ["×", "KEY【 L Ctrl 】", "KEY【 L Shift 】", "KEY【 L Alt 】",
+                                             "KEY【 L Win 】", "KEY【 R Ctrl 】", "KEY【 R Shift 】",
+                                             "KEY【 R Alt 】", "KEY【 R Win 】"]
     width: 759
     height: 396
 
@@ -194,7 +201,7 @@ Item {
                 mediaEntry = d.entry
                 break
             case keyModel.menuCombo:
-                modifierEntry = root.keyCodeString.modifierEntry(d.modifier)
+                modifierEntry = KeyNames.modifierEntry(d.modifier)
                 comboKey2 = d.key2
                 comboKey3 = d.key3
                 break
@@ -331,7 +338,7 @@ Item {
         modifierEntry = modifier
         comboKey2 = Number(key2) & 0xFF
         comboKey3 = Number(key3) & 0xFF
-        setSelectedRecord(keyModel.comboRecord(root.keyCodeString.modifierBits(modifierEntry), comboKey2, comboKey3))
+        setSelectedRecord(keyModel.comboRecord(KeyNames.modifierBits(modifierEntry), comboKey2, comboKey3))
         refreshControls()
     }
 
@@ -424,7 +431,7 @@ Item {
     }
 
     function keyText(code) {
-        var name = root.keyCodeString.nameOf(code)
+        var name = KeyNames.nameOf(code)
         return name !== "" ? name : "0x" + (code < 16 ? "0" : "") + code.toString(16).toUpperCase()
     }
 
@@ -454,7 +461,7 @@ Item {
         case keyModel.menuCombo:
             var keys = []
             if (r[1] !== 0)
-                keys.push(root.keyCodeString.nameOf(0xE0 + root.keyCodeString.logByte(r[1]) - 1))
+                keys.push(KeyNames.nameOf(0xE0 + MouseValues.logByte(r[1]) - 1))
             if (r[2] !== 0)
                 keys.push(keyText(r[2]))
             if (r[3] !== 0)
@@ -700,7 +707,7 @@ Item {
                 objectName: "kdModifier"
                 width: parent.width
                 maxVisible: 9
-                textX: root.keyCodeString.modifierMenuTexts
+                textX: page_Keydefine.modifierMenuTexts
                 onItemClicked: function (index) {
                     page_Keydefine.setCombo(index, page_Keydefine.comboKey2, page_Keydefine.comboKey3)
                 }

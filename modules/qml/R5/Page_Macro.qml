@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // Macro page (function menu entry 1): the macro library on the left, the open
@@ -6,6 +7,12 @@ import "../common"
 // frame passes on, or inserted one by one; every change is saved at once.
 Item {
     id: page_Macro
+
+    // Mouse buttons as the macro steps name them, in menu order: left, right,
+    // middle, back, forward.
+    readonly property var mouseButtonCodes: [0xF0, 0xF1, 0xF2, 0xF3, 0xF4]
+    readonly property var mouseButtonMenuTexts: ["鼠标【 左键 】", "鼠标【 右键 】", "鼠标【 中键 】",
+                                               "鼠标【 后退键 】", "鼠标【 前进键 】"]
     width: 759
     height: 396
 
@@ -51,11 +58,10 @@ Item {
     function keyEvent(isDown, code) {
         if (!recording)
             return
-        var name = root.keyCodeString.nameOf(code)
+        var name = KeyNames.nameOf(code)
         if (name === "")
             return
-        var kc = root.keyCodeString
-        stepModel.append({value: name, tag: isDown ? kc.pressTag : kc.releaseTag})
+        stepModel.append({value: name, tag: isDown ? KeyNames.pressTag : KeyNames.releaseTag})
         stepList.positionViewAtEnd()
     }
 
@@ -222,15 +228,14 @@ Item {
     }
 
     function addKey(code) {
-        var kc = root.keyCodeString
-        var name = kc.nameOf(code)
+        var name = KeyNames.nameOf(code)
         if (Number(code) === 0 || name === "")
             return
-        insertSteps([{value: name, tag: kc.pressTag}, {value: name, tag: kc.releaseTag}])
+        insertSteps([{value: name, tag: KeyNames.pressTag}, {value: name, tag: KeyNames.releaseTag}])
     }
 
     function addMouseButton(entry) {
-        var codes = root.keyCodeString.mouseButtonCodes
+        var codes = mouseButtonCodes
         if (entry >= 0 && entry < codes.length)
             addKey(codes[entry])
     }
@@ -239,7 +244,7 @@ Item {
         var n = Math.round(Number(ms))
         if (isNaN(n))
             return
-        insertSteps([{value: String(Math.max(10, Math.min(65535, n))), tag: root.keyCodeString.delayTag}])
+        insertSteps([{value: String(Math.max(10, Math.min(65535, n))), tag: KeyNames.delayTag}])
     }
 
     function deleteStep() {
@@ -373,7 +378,7 @@ Item {
                 width: stepList.width
                 height: 24
                 readonly property bool isSelected: index === page_Macro.selectedRow
-                readonly property bool isDelay: model.tag === root.keyCodeString.delayTag
+                readonly property bool isDelay: model.tag === KeyNames.delayTag
 
                 BorderImage {
                     anchors.fill: parent
@@ -532,7 +537,7 @@ Item {
             y: 94
             width: 126
             currentIndex: 0
-            textX: root.keyCodeString.mouseButtonMenuTexts
+            textX: page_Macro.mouseButtonMenuTexts
         }
         Button_2state {
             objectName: "mcAddMouse"
@@ -541,7 +546,7 @@ Item {
             onClicked: page_Macro.addMouseButton(mouseList.currentIndex)
         }
 
-        Caption { y: 144; text: root.keyCodeString.delayTag.trim() }
+        Caption { y: 144; text: KeyNames.delayTag.trim() }
         ValueInput {
             id: delayField
             objectName: "mcDelay"

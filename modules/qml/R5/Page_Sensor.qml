@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // Sensor page (function menu entry 3): report rate, the three pointer
@@ -10,92 +11,12 @@ Item {
     width: 759
     height: 396
 
-    // Sensor models, their DPI menus and byte encodings, and the report-rate
-    // byte. r5ctl keeps the same tables in C++ (controller/mouse_values.h); a
-    // change here belongs there too.
-    readonly property QtObject tables: QtObject {
-        id: sensorTables
-
-        readonly property int stageOff: 0x80
-        readonly property var sensorLabels: ["ANDS3050", "ANDS3320", "ANDS5050", "ANDS3325"]
-
-        // dpiMenu: the values a stage can take per sensor, after the 0 that
-        // switches a stage off.
-        readonly property var dpiMenu: [
-            [250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 3000, 3500, 4000],
-            [500, 1000, 1750, 2000, 2500, 3000, 3500, 4000, 5000, 6000, 7000],
-            [250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2500, 2750],
-            [600, 800, 1000, 1200, 1600, 2000, 2400, 2800, 3200, 3600, 4000, 4500, 5000, 6000, 7000, 8000, 10000]
-        ]
-
-        // defaultDpiStages: stages 1 to 8 of a fresh setup per sensor.
-        readonly property var defaultDpiStages: [
-            [500, 1000, 1500, 2000, 0, 0, 0, 0],
-            [1000, 2500, 3500, 7000, 0, 0, 0, 0],
-            [500, 1000, 1500, 2500, 0, 0, 0, 0],
-            [1000, 2000, 4000, 8000, 0, 0, 0, 0]
-        ]
-
-        // dpiBytes: value → byte per sensor. Bit 7 = stage off, bit 6 = doubled
-        // step, bits 0 to 5 = steps n: sensors 0 and 1 n × 250, sensor 2
-        // n × 125, sensor 3 (n + 1) × 100.
-        readonly property var dpiBytes: [
-            { 250: 0x01, 500: 0x02, 750: 0x03, 1000: 0x04, 1250: 0x05, 1500: 0x06, 1750: 0x07, 2000: 0x08,
-              2500: 0x45, 3000: 0x46, 3500: 0x47, 4000: 0x48 },
-            { 500: 0x02, 1000: 0x04, 1750: 0x07, 2000: 0x08, 2500: 0x0A, 3000: 0x0C, 3500: 0x0E,
-              4000: 0x48, 5000: 0x4A, 6000: 0x4C, 7000: 0x4E },
-            { 250: 0x02, 500: 0x04, 750: 0x06, 1000: 0x08, 1250: 0x0A, 1500: 0x46, 1750: 0x47, 2000: 0x48,
-              2500: 0x4A, 2750: 0x4B },
-            { 600: 0x05, 800: 0x07, 1000: 0x09, 1200: 0x0B, 1600: 0x0F, 2000: 0x13, 2400: 0x17, 2800: 0x1B,
-              3200: 0x1F, 3600: 0x23, 4000: 0x27, 4500: 0x2C, 5000: 0x31, 6000: 0x5D, 7000: 0x62, 8000: 0x67,
-              10000: 0x71 }
-        ]
-
-        readonly property var reportRateTexts: ["125 Hz", "250 Hz", "500 Hz", "1000 Hz"]
-
-        function knownSensor(sensor) {
-            return sensor >= 0 && sensor < dpiMenu.length
-        }
-
-        function sensorLabel(sensor) {
-            return knownSensor(sensor) ? sensorLabels[sensor] : ""
-        }
-
-        // The stage value menu: 0 (off) and the sensor's values; empty for a
-        // sensor the page doesn't know.
-        function stageMenu(sensor) {
-            return knownSensor(sensor) ? [0].concat(dpiMenu[sensor]) : []
-        }
-
-        function offersDpi(sensor, value) {
-            var v = Number(value)
-            return v === 0 || (knownSensor(sensor) && dpiMenu[sensor].indexOf(v) >= 0)
-        }
-
-        // 0, and a value the sensor doesn't offer, switch the stage off.
-        function encodeDpi(sensor, value) {
-            if (!knownSensor(sensor))
-                return stageOff
-            var b = dpiBytes[sensor][Number(value)]
-            return b === undefined ? stageOff : b
-        }
-
-        function encodeStages(sensor, values) {
-            var out = []
-            for (var i = 0; i < 8; ++i)
-                out.push(encodeDpi(sensor, i < values.length ? values[i] : 0))
-            return out
-        }
-
-        // reportRateByte: buttons 125 to 1000 Hz (0 to 3) send 8, 4, 2, 1.
-        function reportRateByte(index) {
-            return 1 << (3 - Math.max(0, Math.min(3, index)))
-        }
-
-        // The button a stored rate byte shows; 0 shows 1000 Hz like 1.
-        function reportRateIndex(rateByte) {
-            return Math.max(0, Math.min(3, 4 - root.keyCodeString.logByte(Number(rateByte))))
-        }
+    // "125 Hz" … "1000 Hz", buttons 0 to 3.
+    readonly property var reportRateTexts: {
+        var texts = []
+        for (var i = 0; i < MouseValues.reportRates; ++i)
+            texts.push(MouseValues.reportRateHz(i) + " Hz")
+        return texts
     }
 
     property int sensorType: -1
@@ -147,15 +68,13 @@ Item {
         logoLight = ui_View.chkIsLogoLedWork() === true
         stageCount = clamp(ui_View.ui_91H_SyncDPI(), 1, 8)
 
-        rateIndex = sensorTables.reportRateIndex(ui_View.ui_81H_GetReportRate())
+        rateIndex = MouseValues.reportRateIndex(ui_View.ui_81H_GetReportRate())
         cursorSpeedSlider.index = clamp(ui_View.getCursorSpeed(), 0, 10)
         scrollLinesSlider.index = clamp(ui_View.getVerticalScrollLines(), 0, 10)
         doubleClickSlider.index = clamp(ui_View.getDoubleClickSpeed(), 0, 10)
 
         // A profile that holds no DPI values yet shows the sensor's own defaults.
-        var stored = ui_View.ui_91H_GetDPISet()
-        dpiValues = stored && stored.length >= 8 ? numbers(stored.slice(0, 8))
-                                                 : defaultStages()
+        dpiValues = MouseValues.profileDpiStages(sensorType, ui_View.ui_91H_GetDPISet())
         selectedStage = clamp(Number(ui_View.ui_8BH_GetCurrentDPIStage()) - 1, 0, Math.min(7, stageCount - 1))
         holdSelection()
 
@@ -171,16 +90,15 @@ Item {
     }
 
     function defaultStages() {
-        return sensorTables.knownSensor(sensorType) ? sensorTables.defaultDpiStages[sensorType].slice()
-                                                    : [0, 0, 0, 0, 0, 0, 0, 0]
+        return MouseValues.defaultDpiStages(sensorType)
     }
 
     // The eight stage values go to the mouse at once. Without a known sensor
     // there is no encoding, and all-off bytes would switch the stages off.
     function sendDpi() {
-        if (!sensorTables.knownSensor(sensorType))
+        if (!MouseValues.knownSensor(sensorType))
             return
-        ui_View.ui_11H_SetDPISet(stageCount, sensorTables.encodeStages(sensorType, dpiValues), dpiValues.slice())
+        ui_View.ui_11H_SetDPISet(stageCount, MouseValues.encodeStages(sensorType, dpiValues), dpiValues.slice())
     }
 
     function sendIndicator() {
@@ -222,7 +140,7 @@ Item {
         list = list ? list : []
         var n = list.length
         if (n >= 4) {
-            rateIndex = sensorTables.reportRateIndex(list[0])
+            rateIndex = MouseValues.reportRateIndex(list[0])
             cursorSpeedSlider.index = clamp(list[1], 0, 10)
             scrollLinesSlider.index = clamp(list[2], 0, 10)
             doubleClickSlider.index = clamp(list[3], 0, 10)
@@ -235,7 +153,7 @@ Item {
             var given = numbers(list.slice(4, 12))
             var offered = true
             for (var i = 0; i < 8; ++i)
-                offered = offered && sensorTables.offersDpi(sensorType, given[i])
+                offered = offered && MouseValues.offersDpi(sensorType, given[i])
             if (offered)
                 values = given
             stage = Number(list[12])
@@ -259,7 +177,7 @@ Item {
     }
 
     function apply() {
-        ui_View.ui_01H_SetReportRate(sensorTables.reportRateByte(rateIndex))
+        ui_View.ui_01H_SetReportRate(MouseValues.reportRateByte(rateIndex))
         ui_View.setCursorSpeed(cursorSpeedSlider.index)
         ui_View.setVerticalScrollLines(scrollLinesSlider.index)
         ui_View.setDoubleClickSpeed(doubleClickSlider.index)
@@ -355,8 +273,8 @@ Item {
             Heading {
                 id: sensorLabel
                 objectName: "sensorLabel"
-                text: sensorTables.knownSensor(page_Sensor.sensorType)
-                      ? sensorTables.sensorLabel(page_Sensor.sensorType) : "—"
+                text: MouseValues.knownSensor(page_Sensor.sensorType)
+                      ? MouseValues.sensorLabel(page_Sensor.sensorType) : "—"
             }
         }
 
@@ -368,7 +286,7 @@ Item {
             x: (parent.width - implicitWidth) / 2
             y: 50
             values: page_Sensor.dpiValues
-            menuValues: sensorTables.stageMenu(page_Sensor.sensorType)
+            menuValues: MouseValues.stageMenu(page_Sensor.sensorType)
             maxStage: page_Sensor.stageCount
             onStageClicked: function (index) { page_Sensor.selectStage(index) }
             onValueChosen: function (stage, value) { page_Sensor.setStageValue(stage, value) }
@@ -414,7 +332,7 @@ Item {
             x: 20; y: 40
             buttonWidth: 86
             spacing: 6
-            texts: sensorTables.reportRateTexts
+            texts: page_Sensor.reportRateTexts
             onButtonClicked: function (index) { page_Sensor.rateIndex = index }
         }
 

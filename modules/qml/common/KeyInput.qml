@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Key capture field: after a click the next key pressed anywhere (reported by
 // the program through "detectKeyboard") becomes the field's key.
@@ -10,7 +11,7 @@ Item {
     property string picture: "common/keyInput"
     property bool capturing: false
     property int fontSize: root.globalSetting_size
-    readonly property string keyName: keyCode > 0 ? root.keyCodeString.nameOf(keyCode) : ""
+    readonly property string keyName: keyCode > 0 ? KeyNames.nameOf(keyCode) : ""
 
     signal keyCaptured(int code, string name)
 
