@@ -192,11 +192,11 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
         QTest::newRow("ENODEV on read mid-transfer")
-            << "unplug-at-read=1" << QStringList{"info"} << "read on /dev/hidraw0 failed";
+            << "unplug-at-read=1" << QStringList{"info"} << "command 91: the device did not answer";
         QTest::newRow("ENODEV between payload reports")
-            << "unplug-at-write=2" << QStringList{"apply", "1"} << "write on /dev/hidraw0 failed";
+            << "unplug-at-write=2" << QStringList{"apply", "1"} << "command 12: write error";
         QTest::newRow("read that never completes")
-            << "silent-from-report=1" << QStringList{"info"} << "read on /dev/hidraw0 failed";
+            << "silent-from-report=1" << QStringList{"info"} << "command 91: the device did not answer";
         QTest::newRow("short read of a payload report")
             << "short-report=2" << QStringList{"apply", "1"} << "read on /dev/hidraw0 failed";
     }
