@@ -38,7 +38,7 @@ bool waylandSession()
 // crash the program while the scene loads. Input methods need a seat anyway.
 void avoidSeatlessInputContext()
 {
-    if (qEnvironmentVariableIsSet("QT_IM_MODULE"))
+    if (!qEnvironmentVariableIsEmpty("QT_IM_MODULE"))
         return;
     QStringList globals;
     QString error;
