@@ -16,6 +16,7 @@ R5_TEST_PACKAGES=(
   qml6-module-qttest xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dconf-service
   desktop-file-utils appstream dpkg-dev fakeroot file groff-base
+  weston xwayland qt6-wayland
 )
 
 # Installs what is missing; an up-to-date machine needs no network.
