@@ -4,7 +4,9 @@
 #include "message_relay.h"
 #include "modules_location.h"
 #include "myqquickview.h"
+#include "platform_choice.h"
 #include "startup.h"
+#include "ui_controler.h"
 #include "widget.h"
 #include "wire_trace.h"
 
@@ -12,7 +14,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
-#include <QQuickItem>
 #include <QTimer>
 
 #include <cstdio>
@@ -50,20 +51,11 @@ std::unique_ptr<hid::Backend> makeBackend(bool emulate, const QString &traceFile
     return hid::traced(std::move(backend), trace);
 }
 
-void callScene(myQQuickView *view, const char *function, const QVariantList &args)
-{
-    if (!view || !view->rootObject())
-        return;
-    QGenericArgument a[4];
-    for (int i = 0; i < args.size() && i < 4; ++i)
-        a[i] = Q_ARG(QVariant, args[i]);
-    QMetaObject::invokeMethod(view->rootObject(), function, Qt::QueuedConnection, a[0], a[1], a[2], a[3]);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    PlatformChoice::beforeApplication(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName("r5conf");
     QApplication::setApplicationVersion(R5CONF_VERSION);
@@ -72,8 +64,13 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon::fromTheme("io.github.r5conf.R5conf"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Configures the R5 gaming mouse: report rate, DPI, lighting, buttons, macros, "
-                                     "recoil compensation and profiles.");
+    parser.setApplicationDescription(
+        "Configures the R5 gaming mouse: report rate, DPI, lighting, buttons, macros, recoil compensation and "
+        "profiles.\n\n"
+        "In a Wayland session the program runs as an X11 client (XWayland) whenever an X server answers, so that "
+        "the window can be dragged and keys typed into any X11 window can be assigned and recorded. With "
+        "QT_QPA_PLATFORM=wayland, or without an X server, the compositor moves the window and only keys typed "
+        "into the program's own window are seen.");
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption emulate("emulate", "Use an emulated R5 mouse and keyboard instead of real devices.");
@@ -108,16 +105,11 @@ int main(int argc, char *argv[])
     auto window = std::make_unique<Widget>(backend.get());
     window->hid().setTrace(wireTrace.get());
 
-    // Keys and buttons pressed anywhere reach the scene, for key capture and
-    // macro recording.
-    std::unique_ptr<InputCapture> capture(InputCapture::create(false));
-    QObject::connect(capture.get(), &InputCapture::keyEvent, window.get(), [&window](bool isDown, int usage) {
-        callScene(window->view(), "detectKeyboard", {isDown, usage});
-    });
-    QObject::connect(capture.get(), &InputCapture::mouseButtonEvent, window.get(),
-                     [&window](bool isDown, int code, int x, int y) {
-                         callScene(window->view(), "detectMouse", {isDown, uint(code), uint(x), uint(y)});
-                     });
+    // Keys and buttons pressed anywhere (on Wayland: in this window) reach
+    // the scene, for key capture and macro recording.
+    std::unique_ptr<InputCapture> capture(PlatformChoice::createKeyCapture(window.get()));
+    window->routeCapture(*capture);
+    window->controler()->setWindowKeysOnly(!PlatformChoice::captureSeesOtherWindows());
     capture->start();
 
     MessageRelay relay;

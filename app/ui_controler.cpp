@@ -2,11 +2,13 @@
 
 #include "hid_thread.h"
 #include "myqquickview.h"
+#include "platform_choice.h"
 #include "storage_files.h"
 
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QWidget>
+#include <QWindow>
 
 Ui_Controler::~Ui_Controler() { releaseView(); }
 
@@ -22,6 +24,7 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
 
     m_view = new myQQuickView(hid, window);
     m_view->setObjectName("ui_View");
+    m_view->installEventFilter(this);
     // The context objects are in place before the scene is created, so no
     // binding ever meets them undefined.
     QQmlContext *context = m_view->rootContext();
@@ -47,16 +50,42 @@ void Ui_Controler::onMinimize()
         m_window->close();
 }
 
-void Ui_Controler::onXChanged(int x)
+void Ui_Controler::onXChanged(int x) { dragBy(x, 0); }
+
+void Ui_Controler::onYChanged(int y) { dragBy(0, y); }
+
+void Ui_Controler::dragBy(int dx, int dy)
 {
-    if (m_window)
-        m_window->move(m_window->x() + x, m_window->y());
+    if (!m_window)
+        return;
+    if (PlatformChoice::windowPlacesItself()) {
+        m_window->move(m_window->pos() + QPoint(dx, dy));
+        return;
+    }
+    // A Wayland client cannot place its window: the compositor moves it
+    // with the pointer until the button is released. The scene reports the
+    // drag from its first movement, while the press is still the latest input,
+    // which is what the compositor accepts the request for.
+    if (m_dragHandedOver || (dx == 0 && dy == 0) || !m_window->windowHandle())
+        return;
+    m_dragHandedOver = true;
+    if (!m_window->windowHandle()->startSystemMove())
+        qWarning("The compositor refused to move the window");
 }
 
-void Ui_Controler::onYChanged(int y)
+bool Ui_Controler::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_window)
-        m_window->move(m_window->x(), m_window->y() + y);
+    if (watched == m_view && event->type() == QEvent::MouseButtonPress)
+        m_dragHandedOver = false;
+    return QObject::eventFilter(watched, event);
+}
+
+void Ui_Controler::setWindowKeysOnly(bool only)
+{
+    if (only == m_windowKeysOnly)
+        return;
+    m_windowKeysOnly = only;
+    emit windowKeysOnlyChanged();
 }
 
 void Ui_Controler::setBusy(int busyTime)

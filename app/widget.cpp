@@ -1,6 +1,7 @@
 #include "widget.h"
 
 #include "device_change_monitor.h"
+#include "input_capture.h"
 #include "myqquickview.h"
 #include "node_access.h"
 #include "ui_controler.h"
@@ -10,6 +11,21 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMessageBox>
+#include <QQuickItem>
+
+namespace {
+
+void callScene(myQQuickView *view, const char *function, const QVariantList &args)
+{
+    if (!view || !view->rootObject())
+        return;
+    QGenericArgument a[4];
+    for (int i = 0; i < args.size() && i < 4; ++i)
+        a[i] = Q_ARG(QVariant, args[i]);
+    QMetaObject::invokeMethod(view->rootObject(), function, Qt::QueuedConnection, a[0], a[1], a[2], a[3]);
+}
+
+} // namespace
 
 Widget::Widget(hid::Backend *backend, QWidget *parent)
     : QWidget(parent), m_deviceChanges(new DeviceChangeMonitor(this)), m_controler(new Ui_Controler),
@@ -34,6 +50,15 @@ Widget::~Widget()
 }
 
 myQQuickView *Widget::view() const { return m_controler->view(); }
+
+void Widget::routeCapture(InputCapture &capture)
+{
+    connect(&capture, &InputCapture::keyEvent, this,
+            [this](bool isDown, int usage) { callScene(view(), "detectKeyboard", {isDown, usage}); });
+    connect(&capture, &InputCapture::mouseButtonEvent, this, [this](bool isDown, int code, int x, int y) {
+        callScene(view(), "detectMouse", {isDown, uint(code), uint(x), uint(y)});
+    });
+}
 
 void Widget::checkDevice()
 {

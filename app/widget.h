@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class DeviceChangeMonitor;
+class InputCapture;
 class Ui_Controler;
 class myQQuickView;
 
@@ -22,6 +23,10 @@ public:
     myQQuickView *view() const;
     Ui_Controler *controler() const { return m_controler; }
     DeviceChangeMonitor &deviceChanges() { return *m_deviceChanges; }
+
+    // Keys and buttons the capture reports reach the scene ("detectKeyboard",
+    // "detectMouse"), queued so that the capture returns at once.
+    void routeCapture(InputCapture &capture);
 
     // The text of the box for a device that cannot be used.
     static QString notDetectedText(const QString &name, const QString &reason);

@@ -18,6 +18,7 @@ R5_TEST_PACKAGES=(
   desktop-file-utils appstream dpkg-dev fakeroot file groff-base
   g++-mingw-w64-x86-64-posix wine64
   umockdev libumockdev-dev libumockdev0
+  weston xwayland qt6-wayland
 )
 
 # Installs what is missing; an up-to-date machine needs no network.

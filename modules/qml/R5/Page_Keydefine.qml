@@ -675,6 +675,18 @@ Item {
                 width: parent.width
                 onKeyCaptured: function (code, name) { page_Keydefine.setKeyboardKey(code) }
             }
+            // Only keys typed into this window reach the capture in this session.
+            Text {
+                objectName: "kdWindowKeysOnly"
+                y: 52
+                width: parent.width
+                visible: ui_Ctl.windowKeysOnly === true
+                wrapMode: Text.WordWrap
+                text: root.strOr(141, "Keys typed into other windows are not seen in this session.")
+                color: root.globalSetting_disabledColor
+                font.family: root.globalSetting_fontFamily
+                font.pixelSize: 10
+            }
         }
 
         ChoiceList {

@@ -529,6 +529,18 @@ Item {
             enabled: keyField.keyName !== ""
             onClicked: page_Macro.addKey(keyField.keyCode)
         }
+        // Only keys typed into this window reach the capture in this session.
+        Text {
+            objectName: "mcWindowKeysOnly"
+            y: 50
+            width: parent.width
+            visible: ui_Ctl.windowKeysOnly === true
+            wrapMode: Text.WordWrap
+            text: root.strOr(141, "Keys typed into other windows are not seen in this session.")
+            color: root.globalSetting_disabledColor
+            font.family: root.globalSetting_fontFamily
+            font.pixelSize: 10
+        }
 
         Caption { y: 72; text: root.str(47) }
         DropdownList {
