@@ -4,6 +4,7 @@
 #include "message_relay.h"
 #include "modules_location.h"
 #include "myqquickview.h"
+#include "scene_font.h"
 #include "startup.h"
 #include "widget.h"
 #include "wire_trace.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QQuickItem>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -70,6 +72,9 @@ int main(int argc, char *argv[])
     // Lets desktops match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName("io.github.r5conf.R5conf");
     QApplication::setWindowIcon(QIcon::fromTheme("io.github.r5conf.R5conf"));
+    QString fontError;
+    if (!SceneFont::install(QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation), &fontError))
+        std::fprintf(stderr, "r5conf: %s\n", qPrintable(fontError));
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Configures the R5 gaming mouse: report rate, DPI, lighting, buttons, macros, "

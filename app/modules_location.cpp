@@ -1,19 +1,92 @@
 #include "modules_location.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QHash>
+#include <QSaveFile>
 
 namespace ModulesLocation {
 
 namespace {
+
+// Folders whose files the user never edits through the program.
+const char *const kProgramFolders[] = {"i18n/", "img/", "media/"};
+
+bool isProgramFile(const QString &relative)
+{
+    for (const char *folder : kProgramFolders) {
+        if (relative.startsWith(QLatin1String(folder)))
+            return true;
+    }
+    return false;
+}
+
 bool writableTree(const QString &modules)
 {
     const QFileInfo root(modules), settings(modules + "/setting");
     return root.isDir() && root.isWritable() && (!settings.exists() || settings.isWritable());
 }
+
+// Relative path -> hex SHA-256, one "checksum  path" line per file, as
+// sha256sum writes them.
+using Manifest = QHash<QString, QByteArray>;
+
+Manifest readManifest(const QString &path)
+{
+    Manifest manifest;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return manifest;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const int gap = line.indexOf("  ");
+        if (gap == 64)
+            manifest.insert(QString::fromUtf8(line.mid(gap + 2)), line.left(gap));
+    }
+    return manifest;
+}
+
+QByteArray manifestText(const Manifest &manifest)
+{
+    QStringList paths = manifest.keys();
+    paths.sort();
+    QByteArray text;
+    for (const QString &path : paths)
+        text += manifest.value(path) + "  " + path.toUtf8() + '\n';
+    return text;
+}
+
+QByteArray checksum(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
+
+bool readWhole(const QString &path, QByteArray *data, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = "cannot read " + path + ": " + file.errorString();
+        return false;
+    }
+    *data = file.readAll();
+    return true;
+}
+
+// The old file stays until the new one is complete on disk.
+bool writeAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
+        || !file.commit()) {
+        *error = "cannot write " + path + ": " + file.errorString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString userDataHome()
@@ -22,23 +95,75 @@ QString userDataHome()
     return xdg.isEmpty() ? QDir::homePath() + "/.local/share" : xdg;
 }
 
-bool fillMissing(const QString &from, const QString &to)
+bool updateUserTree(const QString &shipped, const QString &user, const QString &manifest, QString *error)
 {
-    bool ok = QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    const QDir source(from);
+    const Manifest recorded = readManifest(manifest);
+    Manifest current;
+    QStringList failures;
+    // A file that is not updated now keeps its record, so an untouched copy
+    // is still recognised at the next start.
+    const auto keepRecord = [&](const QString &relative) {
+        if (recorded.contains(relative))
+            current.insert(relative, recorded.value(relative));
+    };
+
+    if (!QDir().mkpath(user))
+        failures << "cannot create " + user;
+    const QDir source(shipped);
+    QDirIterator it(shipped, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QString target = to + '/' + source.relativeFilePath(path);
+        const QString relative = source.relativeFilePath(path);
+        const QString target = user + '/' + relative;
+        QString why;
         if (it.fileInfo().isDir()) {
-            ok = QDir().mkpath(target) && ok;
-        } else if (!QFileInfo::exists(target)) {
-            ok = QFile::copy(path, target) && ok;
-            // Installed files are read-only; the user's copies must not be.
-            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+            if (!QDir().mkpath(target))
+                failures << "cannot create " + target;
+            continue;
+        }
+        QByteArray fresh;
+        if (!readWhole(path, &fresh, &why)) {
+            failures << why;
+            keepRecord(relative);
+            continue;
+        }
+        const QByteArray freshSum = checksum(fresh);
+        if (QFileInfo::exists(target)) {
+            QByteArray mine;
+            if (!readWhole(target, &mine, &why)) {
+                failures << why;
+                keepRecord(relative);
+                continue;
+            }
+            const QByteArray mineSum = checksum(mine);
+            const bool untouched = mineSum == freshSum || mineSum == recorded.value(relative);
+            if (!untouched && !isProgramFile(relative)) {
+                keepRecord(relative);
+                continue;
+            }
+            if (mineSum == freshSum) {
+                current.insert(relative, freshSum);
+                continue;
+            }
+        }
+        if (writeAtomically(target, fresh, &why)) {
+            current.insert(relative, freshSum);
+        } else {
+            failures << why;
+            keepRecord(relative);
         }
     }
-    return ok;
+
+    // Written last: an interrupted update leaves the old records, which still
+    // describe every copy correctly except those now equal to the new files.
+    QString why;
+    if (current != recorded && !writeAtomically(manifest, manifestText(current), &why))
+        failures << why;
+    if (failures.isEmpty())
+        return true;
+    *error = failures.join("; ");
+    return false;
 }
 
 Choice choose(const QString &appDir, const QString &dataHome)
@@ -61,8 +186,9 @@ Choice choose(const QString &appDir, const QString &dataHome)
         return choice;
     }
     const QString user = dataHome + "/r5conf";
-    if (!fillMissing(installed, user + "/modules")) {
-        choice.error = "cannot fill " + user + "/modules from " + installed;
+    QString why;
+    if (!updateUserTree(installed, user + "/modules", user + "/shipped-files.sha256", &why)) {
+        choice.error = "cannot bring " + user + "/modules up to date with " + installed + ": " + why;
         return choice;
     }
     choice.folder = user;
