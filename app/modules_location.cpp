@@ -87,6 +87,37 @@ bool writeAtomically(const QString &path, const QByteArray &data, QString *error
     return true;
 }
 
+struct FileOutcome {
+    QByteArray record; // the checksum to record for the file; empty: none
+    QString error;
+};
+
+// Brings one user copy up to date. A file that is not updated keeps its
+// record, so an untouched copy is still recognised at the next start.
+FileOutcome updateFile(const QString &shippedFile, const QString &target, const QString &relative,
+                       const QByteArray &recordedSum)
+{
+    FileOutcome kept{recordedSum, {}};
+    QByteArray fresh;
+    if (!readWhole(shippedFile, &fresh, &kept.error))
+        return kept;
+    const QByteArray freshSum = checksum(fresh);
+    if (QFileInfo::exists(target)) {
+        QByteArray mine;
+        if (!readWhole(target, &mine, &kept.error))
+            return kept;
+        const QByteArray mineSum = checksum(mine);
+        if (mineSum == freshSum)
+            return {freshSum, {}};
+        // Without a record the copy cannot be told from the user's own.
+        if (mineSum != recordedSum && !isProgramFile(relative))
+            return kept;
+    }
+    if (!writeAtomically(target, fresh, &kept.error))
+        return kept;
+    return {freshSum, {}};
+}
+
 } // namespace
 
 QString userDataHome()
@@ -100,13 +131,6 @@ bool updateUserTree(const QString &shipped, const QString &user, const QString &
     const Manifest recorded = readManifest(manifest);
     Manifest current;
     QStringList failures;
-    // A file that is not updated now keeps its record, so an untouched copy
-    // is still recognised at the next start.
-    const auto keepRecord = [&](const QString &relative) {
-        if (recorded.contains(relative))
-            current.insert(relative, recorded.value(relative));
-    };
-
     if (!QDir().mkpath(user))
         failures << "cannot create " + user;
     const QDir source(shipped);
@@ -116,43 +140,16 @@ bool updateUserTree(const QString &shipped, const QString &user, const QString &
         const QString path = it.next();
         const QString relative = source.relativeFilePath(path);
         const QString target = user + '/' + relative;
-        QString why;
         if (it.fileInfo().isDir()) {
             if (!QDir().mkpath(target))
                 failures << "cannot create " + target;
             continue;
         }
-        QByteArray fresh;
-        if (!readWhole(path, &fresh, &why)) {
-            failures << why;
-            keepRecord(relative);
-            continue;
-        }
-        const QByteArray freshSum = checksum(fresh);
-        if (QFileInfo::exists(target)) {
-            QByteArray mine;
-            if (!readWhole(target, &mine, &why)) {
-                failures << why;
-                keepRecord(relative);
-                continue;
-            }
-            const QByteArray mineSum = checksum(mine);
-            const bool untouched = mineSum == freshSum || mineSum == recorded.value(relative);
-            if (!untouched && !isProgramFile(relative)) {
-                keepRecord(relative);
-                continue;
-            }
-            if (mineSum == freshSum) {
-                current.insert(relative, freshSum);
-                continue;
-            }
-        }
-        if (writeAtomically(target, fresh, &why)) {
-            current.insert(relative, freshSum);
-        } else {
-            failures << why;
-            keepRecord(relative);
-        }
+        const FileOutcome outcome = updateFile(path, target, relative, recorded.value(relative));
+        if (!outcome.record.isEmpty())
+            current.insert(relative, outcome.record);
+        if (!outcome.error.isEmpty())
+            failures << outcome.error;
     }
 
     // Written last: an interrupted update leaves the old records, which still
