@@ -100,6 +100,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "r5conf: %s\n", qPrintable(location.error));
         return 1;
     }
+    if (!location.warning.isEmpty())
+        std::fprintf(stderr, "r5conf: %s\n", qPrintable(location.warning));
     QDir::setCurrent(location.folder);
 
     std::shared_ptr<hid::WireTrace> wireTrace;

@@ -126,13 +126,16 @@ QString userDataHome()
     return xdg.isEmpty() ? QDir::homePath() + "/.local/share" : xdg;
 }
 
-bool updateUserTree(const QString &shipped, const QString &user, const QString &manifest, QString *error)
+Update updateUserTree(const QString &shipped, const QString &user, const QString &manifest)
 {
     const Manifest recorded = readManifest(manifest);
     Manifest current;
     QStringList failures;
-    if (!QDir().mkpath(user))
+    Update update;
+    if (!QDir().mkpath(user)) {
         failures << "cannot create " + user;
+        update.complete = false;
+    }
     const QDir source(shipped);
     QDirIterator it(shipped, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
@@ -141,15 +144,19 @@ bool updateUserTree(const QString &shipped, const QString &user, const QString &
         const QString relative = source.relativeFilePath(path);
         const QString target = user + '/' + relative;
         if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(target))
+            if (!QDir().mkpath(target)) {
                 failures << "cannot create " + target;
+                update.complete = false;
+            }
             continue;
         }
         const FileOutcome outcome = updateFile(path, target, relative, recorded.value(relative));
         if (!outcome.record.isEmpty())
             current.insert(relative, outcome.record);
-        if (!outcome.error.isEmpty())
+        if (!outcome.error.isEmpty()) {
             failures << outcome.error;
+            update.complete = update.complete && QFileInfo(target).isFile();
+        }
     }
 
     // Written last: an interrupted update leaves the old records, which still
@@ -157,10 +164,8 @@ bool updateUserTree(const QString &shipped, const QString &user, const QString &
     QString why;
     if (current != recorded && !writeAtomically(manifest, manifestText(current), &why))
         failures << why;
-    if (failures.isEmpty())
-        return true;
-    *error = failures.join("; ");
-    return false;
+    update.error = failures.join("; ");
+    return update;
 }
 
 Choice choose(const QString &appDir, const QString &dataHome)
@@ -183,11 +188,16 @@ Choice choose(const QString &appDir, const QString &dataHome)
         return choice;
     }
     const QString user = dataHome + "/r5conf";
-    QString why;
-    if (!updateUserTree(installed, user + "/modules", user + "/shipped-files.sha256", &why)) {
-        choice.error = "cannot bring " + user + "/modules up to date with " + installed + ": " + why;
+    // A tree that holds every file works, if some are older than the
+    // installation (a full disk must not keep the user from the program).
+    const Update update = updateUserTree(installed, user + "/modules", user + "/shipped-files.sha256");
+    const QString failed = "cannot bring " + user + "/modules up to date with " + installed + ": " + update.error;
+    if (!update.complete) {
+        choice.error = failed;
         return choice;
     }
+    if (!update.error.isEmpty())
+        choice.warning = failed;
     choice.folder = user;
     choice.perUser = true;
     return choice;

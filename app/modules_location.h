@@ -12,6 +12,7 @@ struct Choice {
     QString folder;      // the folder that holds modules/, to be made current
     bool perUser = false;
     QString error;       // why no usable folder was found
+    QString warning;     // shipped files that could not be updated; the older ones are used
 };
 
 // appDir is the program's folder; dataHome the user's data folder
@@ -30,7 +31,10 @@ QString userDataHome();
 // counts as unchanged and a differing one as the user's. Files the user made
 // are never touched. Every file and the manifest are replaced atomically, so
 // a failed or interrupted copy leaves the previous file in place.
-// False, with the failures in *error, when a file could not be updated.
-bool updateUserTree(const QString &shipped, const QString &user, const QString &manifest, QString *error);
+struct Update {
+    QString error;        // the files that could not be updated; empty when all were
+    bool complete = true; // every shipped file is in the user's tree, if perhaps in an older version
+};
+Update updateUserTree(const QString &shipped, const QString &user, const QString &manifest);
 
 } // namespace ModulesLocation

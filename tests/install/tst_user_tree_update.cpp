@@ -48,9 +48,9 @@ public:
     }
 
     // Starts the program once with that version installed.
-    bool start(const QString &shipped, QString *error)
+    ModulesLocation::Update start(const QString &shipped)
     {
-        return ModulesLocation::updateUserTree(shipped, user(), manifest(), error);
+        return ModulesLocation::updateUserTree(shipped, user(), manifest());
     }
 
     bool install(const QString &relative, const QByteArray &content, QString *error)
@@ -60,7 +60,8 @@ public:
             *error = "cannot write the shipped tree";
             return false;
         }
-        return start(shipped, error);
+        *error = start(shipped).error;
+        return error->isEmpty();
     }
 
 private:
@@ -165,15 +166,29 @@ private slots:
     }
 
     // Writes that fail (here: beyond the file-size limit, which binds root
-    // too) leave the user's file and the manifest whole; the next start
-    // finishes the update.
+    // too) leave the user's files and the manifest whole, and the next start
+    // finishes the update. The tree still counts as complete (usable) while
+    // it holds an older copy of every shipped file.
+    void failedWriteKeepsEverythingWhole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("replacing an untouched copy") << "setting/pD.bin" << QByteArray("v1") << true;
+        QTest::newRow("adding a new file") << "gun/gunData9.bin" << kNotShipped << false;
+    }
+
     void failedWriteKeepsEverythingWhole()
     {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, first);
+        QFETCH(bool, complete);
         Versions versions;
         QString error;
-        const QString file = "setting/pD.bin";
-        QVERIFY2(versions.install(file, "v1", &error), qPrintable(error));
+        QVERIFY2(versions.install(file, first, &error), qPrintable(error));
         const QByteArray manifestBefore = readFile(versions.manifest());
+        const QString mine = versions.user() + '/' + file;
+        const QByteArray mineBefore = readFile(mine);
 
         const QByteArray large(64 * 1024, 'x');
         const QString shipped = versions.ship(file, large);
@@ -184,18 +199,21 @@ private slots:
         rlimit small = saved;
         small.rlim_cur = 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool updated = versions.start(shipped, &error);
+        const ModulesLocation::Update failed = versions.start(shipped);
         setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, savedHandler);
 
-        QVERIFY(!updated);
-        QVERIFY2(error.contains("pD.bin"), qPrintable(error));
-        QCOMPARE(readFile(versions.user() + '/' + file), QByteArray("v1"));
+        QVERIFY2(failed.error.contains(file), qPrintable(failed.error));
+        QCOMPARE(failed.complete, complete);
+        QCOMPARE(readFile(mine), mineBefore);
         QCOMPARE(readFile(versions.manifest()), manifestBefore);
-        QVERIFY(QDir(versions.user() + "/setting").entryList(QDir::Files | QDir::Hidden) == QStringList{"pD.bin"});
+        const QFileInfo folder(mine);
+        const QStringList left = complete ? QStringList{folder.fileName()} : QStringList{};
+        QCOMPARE(folder.dir().entryList(QDir::Files | QDir::Hidden), left);
 
-        QVERIFY2(versions.start(shipped, &error), qPrintable(error));
-        QCOMPARE(readFile(versions.user() + '/' + file), large);
+        const ModulesLocation::Update retried = versions.start(shipped);
+        QVERIFY2(retried.error.isEmpty() && retried.complete, qPrintable(retried.error));
+        QCOMPARE(readFile(mine), large);
     }
 
     // A manifest cut short by an older writer: its broken line is ignored,
