@@ -5,6 +5,7 @@
 #include "modules_location.h"
 #include "myqquickview.h"
 #include "platform_choice.h"
+#include "scene_font.h"
 #include "startup.h"
 #include "ui_controler.h"
 #include "widget.h"
@@ -14,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -62,6 +64,9 @@ int main(int argc, char *argv[])
     // Lets desktops match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName("io.github.r5conf.R5conf");
     QApplication::setWindowIcon(QIcon::fromTheme("io.github.r5conf.R5conf"));
+    QString fontError;
+    if (!SceneFont::install(QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation), &fontError))
+        std::fprintf(stderr, "r5conf: %s\n", qPrintable(fontError));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -92,6 +97,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "r5conf: %s\n", qPrintable(location.error));
         return 1;
     }
+    if (!location.warning.isEmpty())
+        std::fprintf(stderr, "r5conf: %s\n", qPrintable(location.warning));
     QDir::setCurrent(location.folder);
 
     std::shared_ptr<hid::WireTrace> wireTrace;

@@ -10,12 +10,12 @@ R5_BUILD_PACKAGES=(
 R5_RUN_PACKAGES=(
   qt6-qpa-plugins qml6-module-qtquick qml6-module-qtqml-workerscript
   qml6-module-qtquick-window qml6-module-qtquick-layouts
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wqy-microhei
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wqy-microhei fonts-liberation2
 )
 R5_TEST_PACKAGES=(
   qml6-module-qttest qml6-module-qtqml xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dconf-service
-  desktop-file-utils appstream dpkg-dev fakeroot file groff-base
+  desktop-file-utils appstream dpkg-dev fakeroot file groff-base lintian
   g++-mingw-w64-x86-64-posix wine64
   umockdev libumockdev-dev libumockdev0
   weston xwayland qt6-wayland

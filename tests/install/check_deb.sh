@@ -54,10 +54,31 @@ for dep in $R5_DEB_RUNTIME_DEPENDS; do
     [[ $depends == *", $dep"[,\ ]* ]] || fail "Depends lacks $dep: $depends"
 done
 # dpkg-shlibdeps ran: the linked libraries come with their versions.
-for lib in libc6 libqt6core6 libqt6quickwidgets6 libqt6multimedia6; do
+for lib in libc6 libqt6core6 libqt6quickwidgets6 libqt6multimedia6 libhidapi-hidraw0 libudev1 libxi6; do
     versioned=", $lib \(>= [^)]+\)"
     [[ $depends =~ $versioned ]] || fail "Depends lacks a versioned $lib: $depends"
 done
+twice=$(field Depends | tr ',' '\n' | awk '{ print $1 }' | LC_ALL=C sort | uniq -d | tr '\n' ' ')
+[ -z "$twice" ] || fail "Depends names $twice more than once"
+[[ ", $(field Recommends)," == *", fonts-noto-cjk,"* ]] || fail "Recommends lacks the CJK font of the Chinese files"
+[[ ", $(field Recommends)," == *", xwayland,"* ]] || fail "Recommends lacks xwayland, which the X11 default in Wayland sessions needs"
+homepage=$(field Homepage)
+[[ $homepage == https://* && $homepage != *example* ]] || fail "Homepage is '$homepage'"
+
+# --- lintian ---
+if command -v lintian >/dev/null; then
+    note "lintian"
+    # As nobody: lintian unpacks the package and warns when it runs as root.
+    cp "$deb" "$R5_SCRATCH/lintian.deb"
+    chmod 644 "$R5_SCRATCH/lintian.deb"
+    if ! (cd "$R5_SCRATCH" && "${R5_RUN_AS[@]}" env -i PATH=/usr/bin:/bin HOME="$R5_SCRATCH" LANG=C.UTF-8 \
+        lintian --fail-on error,warning --display-info lintian.deb) >"$R5_SCRATCH/lintian.log" 2>&1; then
+        cat "$R5_SCRATCH/lintian.log" >&2
+        fail "lintian reports errors or warnings"
+    fi
+else
+    fail "lintian is missing (package lintian)"
+fi
 control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tvf -)
 for script in postinst postrm; do
     grep -Eq "^-rwxr-xr-x .* \./$script$" <<<"$control" || fail "$script missing or not executable: $control"
@@ -124,16 +145,52 @@ version=$(env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen /usr/bin/r5conf --
 [ "$version" = "r5conf $R5_VERSION" ] || fail "r5conf --version says '$version'"
 
 fresh_user "$R5_SCRATCH/user"
-run_as_user /usr/bin/r5conf --emulate --quit-after 2000
+run_as_user env QT_LOGGING_RULES=r5conf.font.info=true /usr/bin/r5conf --emulate --quit-after 2000
 rc=$?
 [ "$rc" = 0 ] || fail "the installed r5conf ended with $rc"
 grep -q "Device Connect" "$R5_SCRATCH/out" || fail "the installed r5conf did not connect to the emulated mouse"
 [ -f "$R5_DATA/r5conf/modules/setting/apConfig.bin" ] || fail "the installed r5conf set up no user tree"
+grep -q '"Arial" draws with Liberation Sans$' "$R5_SCRATCH/out" \
+    || fail "the installed r5conf does not draw the scene's Arial with the font it depends on"
 [ "$failures" = 0 ] || cat "$R5_SCRATCH/out" >&2
 if [ "$R5_CTL_BUILT" = 1 ]; then
     run_as_user /usr/bin/r5ctl info --emulate || fail "the installed r5ctl info --emulate ended with $?"
     [ "$failures" = 0 ] || cat "$R5_SCRATCH/out" >&2
 fi
+
+# --- upgrade ---
+# The next version: this package with a higher version, a changed language
+# file, default profile and configuration. The user changed the
+# configuration and a profile of their own; the untouched shipped files
+# follow the upgrade.
+note "upgrade"
+next=$R5_SCRATCH/next
+data=usr/share/r5conf/modules
+users=$R5_DATA/r5conf/modules
+dpkg-deb -R "$deb" "$next"
+for f in i18n/lang_031000.ini setting/pD.bin setting/apConfig.bin; do
+    printf '\n[install_check]\nversion=next\n' >>"$next/$data/$f"
+done
+sed -i "s/^Version: .*/Version: $R5_VERSION.1/" "$next/DEBIAN/control"
+(cd "$next" && find usr -type f -exec md5sum {} + >DEBIAN/md5sums)
+dpkg-deb --root-owner-group -b "$next" "$R5_SCRATCH/r5conf_next.deb" >/dev/null || fail "cannot build the next version"
+chmod 644 "$R5_SCRATCH/r5conf_next.deb"
+for f in setting/apConfig.bin setting/p1.bin; do
+    printf '\n[install_check]\nmarker=kept-by-user\n' >>"$users/$f"
+    chown "$R5_RUN_UID:$R5_RUN_UID" "$users/$f"
+done
+DEBIAN_FRONTEND=noninteractive apt-get install "${apt_opts[@]}" "$R5_SCRATCH/r5conf_next.deb" >"$R5_SCRATCH/apt.log" 2>&1 \
+    || { cat "$R5_SCRATCH/apt.log" >&2; fail "apt-get install of the next version failed"; }
+[ "$(dpkg-query -W -f='${Version}' r5conf)" = "$R5_VERSION.1" ] || fail "the next version is not installed"
+run_as_user /usr/bin/r5conf --emulate --quit-after 2000 || fail "r5conf after the upgrade ended with $?"
+for f in i18n/lang_031000.ini setting/pD.bin; do
+    cmp -s "/$data/$f" "$users/$f" || fail "the upgrade did not bring the user the new $f"
+done
+for f in setting/apConfig.bin setting/p1.bin; do
+    grep -q "marker=kept-by-user" "$users/$f" || fail "the upgrade lost the user's $f"
+done
+grep -q "version=next" "$users/setting/apConfig.bin" && fail "the upgrade replaced the user's apConfig.bin"
+[ "$failures" = 0 ] || cat "$R5_SCRATCH/out" >&2
 
 note "apt-get remove"
 DEBIAN_FRONTEND=noninteractive apt-get remove "${apt_opts[@]}" r5conf >"$R5_SCRATCH/apt.log" 2>&1 \

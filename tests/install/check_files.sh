@@ -103,10 +103,29 @@ else
         || fail "metainfo does not launch $R5_APP_ID.desktop"
     newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
     [ "$newest" = "$R5_VERSION" ] || fail "newest release in the metainfo is '$newest', the program is $R5_VERSION"
+    grep -q "<project_license>MIT</project_license>" "$metainfo" || fail "metainfo names no MIT project_license"
+    # Every screenshot the metainfo shows is kept in the sources, where its
+    # address points.
+    shots=$(grep -o '<image[^>]*>[^<]*</image>' "$metainfo" | sed 's/<[^>]*>//g')
+    [ "$(wc -w <<<"$shots")" -ge 2 ] || fail "metainfo shows fewer than two screenshots (one per skin)"
+    for url in $shots; do
+        [ -f "$R5_SOURCE_DIR/${url#*/raw/main/}" ] || fail "screenshot $url is not in the source tree"
+    done
     binaries=$(grep -o '<binary>[^<]*</binary>' "$metainfo" | sed 's/<[^>]*>//g' | LC_ALL=C sort | tr '\n' ' ')
     installed=$(ls "$usr/bin" | LC_ALL=C sort | tr '\n' ' ')
     [ "$binaries" = "$installed" ] || fail "metainfo provides [$binaries], bin/ holds [$installed]"
 fi
+
+# --- licence and changelog ---
+note "copyright and changelog"
+doc=$share/doc/r5conf
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$doc/copyright" 2>/dev/null \
+    || fail "$doc/copyright is missing or not machine-readable"
+grep -q "^License: Expat$" "$doc/copyright" 2>/dev/null || fail "$doc/copyright names no Expat (MIT) licence"
+grep -qF "$(sed -n 5p "$R5_SOURCE_DIR/LICENSE")" "$doc/copyright" 2>/dev/null \
+    || fail "$doc/copyright does not carry the text of LICENSE"
+[ "$(zcat "$doc/changelog.gz" 2>/dev/null | head -1)" = "r5conf ($R5_VERSION) unstable; urgency=medium" ] \
+    || fail "$doc/changelog.gz does not start with version $R5_VERSION"
 
 # --- manual pages ---
 note "manual pages"
