@@ -48,22 +48,6 @@ QJsonArray jsonBytes(const QByteArray &bytes)
     return array;
 }
 
-QVariantList variants(const QList<int> &values)
-{
-    QVariantList list;
-    for (int v : values)
-        list << v;
-    return list;
-}
-
-QList<int> ints(const QVariantList &values)
-{
-    QList<int> list;
-    for (const QVariant &v : values)
-        list << v.toInt();
-    return list;
-}
-
 QString dpiText(const QList<int> &values)
 {
     QStringList parts;
@@ -115,30 +99,6 @@ int openMouseProfile(Session &s, int *slot)
         return code;
     s.controller().ui_02H_SetCurrentProfile(*slot - 1);
     return 0;
-}
-
-// What the mouse receives for a macro, as the macro sender builds it: the
-// encoded steps with the repeat count in front, cut or padded to 128 bytes.
-QByteArray macroBytes(Controller &ctl, const QString &name, int *encodedLength = nullptr)
-{
-    QList<uchar> encoded = MacroEncoder::encode(ctl.macros().load(name), 1);
-    const uint repeat = ctl.macros().repeatCount(name);
-    encoded[0] = uchar((repeat >> 8) & 0xFF);
-    encoded[1] = uchar(repeat & 0xFF);
-    if (encodedLength)
-        *encodedLength = int(encoded.size());
-    QByteArray bytes(Controller::kMouseMacroBytes, '\0');
-    for (int i = 0; i < bytes.size() && i < encoded.size(); ++i)
-        bytes[i] = char(encoded[i]);
-    return bytes;
-}
-
-// The mouse slot (1..12) a macro is placed in, 0 when none.
-int macroSlot(Controller &ctl, const QString &name)
-{
-    const QVariantList config = ctl.macros().loadConfig(name, 1);
-    const int index = config.value(0, -1).toInt();
-    return index >= 0 && index < 12 ? index + 1 : 0;
 }
 
 int firstDifference(const QByteArray &a, const QByteArray &b)
@@ -383,7 +343,7 @@ int cmdDpi(Session &s)
         encoded.append(char(encodeDpi(sensor, v)));
     mark = s.mark();
     ctl.ui_11H_SetDPISet(uchar(stageCount), Controller::toList(reinterpret_cast<const uchar *>(encoded.constData()), kDpiStages),
-                         variants(values));
+                         Controller::toVariants(values));
     if (stage > 0)
         ctl.ui_0BH_SetCurrentDPIStage(uchar(stage));
     if (const int code = s.settle(mark, QStringLiteral("did not take the DPI stages")))
@@ -493,7 +453,7 @@ int macroList(Session &s)
     const bool namesOnly = s.options().flags.contains(QStringLiteral("names"));
     QJsonArray list;
     for (const QString &name : ctl.macros().names()) {
-        const int slot = macroSlot(ctl, name);
+        const int slot = ctl.mouseSlotOf(name);
         const int repeat = int(ctl.macros().repeatCount(name));
         const int steps = int(ctl.macros().load(name).size());
         list.append(QJsonObject{{"name", name}, {"slot", slot > 0 ? QJsonValue(slot) : QJsonValue()},
@@ -516,7 +476,7 @@ int macroShow(Session &s, const QString &name)
     Controller &ctl = s.controller();
     if (!ctl.macros().exists(name))
         return macroMissing(s, name);
-    const int slot = macroSlot(ctl, name);
+    const int slot = ctl.mouseSlotOf(name);
     const int repeat = int(ctl.macros().repeatCount(name));
     QJsonArray steps;
     s.line(QStringLiteral("%1: repeat %2%3")
@@ -529,7 +489,7 @@ int macroShow(Session &s, const QString &name)
                                                 : QStringLiteral("  %1 %2").arg(action, d.value("value").toString()));
     }
     int length = 0;
-    const QByteArray bytes = macroBytes(ctl, name, &length);
+    const QByteArray bytes = ctl.mouseMacroBytes(name, &length);
     if (length > bytes.size())
         s.note(QStringLiteral("'%1' encodes to %2 bytes; the mouse keeps the first %3, without the end mark")
                    .arg(name, QString::number(length), QString::number(bytes.size())));
@@ -551,26 +511,14 @@ int macroSend(Session &s, const QString &name, int slot)
     if (const int code = s.connectMouse())
         return code;
 
-    // A slot holds one macro: whichever was placed there before is now free.
-    for (const QString &other : ctl.macros().names()) {
-        if (other != name && macroSlot(ctl, other) == slot) {
-            ctl.setMacroIniConfig(other, QVariantList{-1, 1});
-            s.note(QStringLiteral("'%1' no longer holds slot %2").arg(other, QString::number(slot)));
-        }
-    }
-    const uint repeat = ctl.macros().repeatCount(name);
-    if (repeat > Controller::kMaxMacroRepeat)
-        return s.fail(ExitFile, QStringLiteral("'%1' repeats %2 times; the mouse counts up to %3. Nothing was sent")
-                                    .arg(name)
-                                    .arg(repeat)
-                                    .arg(Controller::kMaxMacroRepeat));
-    // Placed as the button page places it: the binding first, then the bytes.
-    if (!ctl.setMacroIniConfig(name, QVariantList{slot - 1, int(repeat)}))
-        return s.fail(ExitFile, QStringLiteral("could not record slot %1 in %2/macro/%3.bin: check that the folder is "
-                                               "writable and the disk not full. Nothing was sent")
-                                    .arg(QString::number(slot), s.modulesDir(), name));
     Session::Mark mark = s.mark();
-    ctl.ui_13H_SetMacroKey(slot, name);
+    QStringList freed;
+    QString error;
+    const bool placed = ctl.placeMacroInSlot(name, slot, &freed, &error);
+    for (const QString &other : std::as_const(freed))
+        s.note(QStringLiteral("'%1' no longer holds slot %2").arg(other, QString::number(slot)));
+    if (!placed)
+        return s.fail(ExitFile, error + QStringLiteral(". Nothing was sent"));
     if (const int code = s.settle(mark, QStringLiteral("did not take the macro")))
         return code;
     const QStringList dropped = ctl.droppedMouseMacroSteps(name);
@@ -585,7 +533,7 @@ int macroSend(Session &s, const QString &name, int slot)
     const QByteArray held = Controller::toBytes(ctl.ui_93H_GetMacroKey(uchar(slot)), Controller::kMouseMacroBytes);
     if (const int code = s.settle(mark, QStringLiteral("did not answer the macro read-back")))
         return code;
-    const int difference = firstDifference(held, macroBytes(ctl, name));
+    const int difference = firstDifference(held, ctl.mouseMacroBytes(name));
     s.json().insert(QStringLiteral("verified"), difference < 0);
     if (difference >= 0)
         return s.fail(ExitDevice, QStringLiteral("macro slot %1 of %2 holds other bytes than were sent (first difference "
@@ -753,136 +701,6 @@ int cmdProfile(Session &s)
 
 // ---- apply -------------------------------------------------------------------
 
-namespace {
-
-// What a profile holds, with the default profile's value for every key it
-// lacks, as the pages show it.
-struct Setup {
-    QList<int> records; // 64 button bytes
-    QList<int> dpi;     // 8 values
-    int stage = 2;
-    QList<int> rgb;     // 24
-    QList<int> indexes; // 8
-    QList<int> lighting; // effect, brightness, speed
-    int rateByte = 2;
-    bool scrollSwap = false;
-    uint pointer[3] = {5, 2, 5};
-};
-
-Setup readSetup(Session &s, int sensor, bool logoLight)
-{
-    Controller &ctl = s.controller();
-    const QSettings &profile = *ctl.profiles().current();
-    const QString slot = slotName(ctl.profiles().currentIndex() + 1);
-    const QList<int> buttons = ints(ctl.loadDefaultProfile(ProfileStore::KeyDefinePage));
-    const QList<int> lightingPage = ints(ctl.loadDefaultProfile(ProfileStore::LightingPage));
-    const QList<int> sensorPage = ints(ctl.loadDefaultProfile(ProfileStore::SensorPage));
-    QStringList defaulted;
-    Setup setup;
-
-    // Whether the profile holds key with a value in its range; a value out
-    // of range is named once and its default is sent instead (the file
-    // stays as it is until the user saves).
-    auto held = [&](const QString &key) {
-        if (!profile.contains(key))
-            return false;
-        const QStringList elements = StorageFiles::listOf(profile.value(key));
-        if (ProfileValues::isValid(key, elements))
-            return true;
-        s.note(QStringLiteral("%1: %2=%3 is out of range; its default is sent").arg(slot, key, elements.join(QLatin1String(", "))));
-        return false;
-    };
-    // A key the profile does not hold at all is listed in one note.
-    auto lacks = [&](const QString &key, const QString &what) {
-        if (!profile.contains(key))
-            defaulted << what;
-    };
-
-    QStringList missingButtons;
-    for (int k = 0; k < kButtons; ++k) {
-        const QString key = QStringLiteral("keydefine_R5/%1").arg(k);
-        QList<int> record;
-        if (held(key)) {
-            record = ints(ctl.getKeydefine(k));
-        } else {
-            record = buttons.size() == 64 ? buttons.mid(4 * k, 4) : QList<int>{0, 0, 0, 0};
-            if (!profile.contains(key))
-                missingButtons << QString::number(k);
-        }
-        setup.records << record;
-    }
-    if (missingButtons.size() == kButtons)
-        defaulted << QStringLiteral("button functions");
-    else if (!missingButtons.isEmpty())
-        defaulted << QStringLiteral("function for button %1").arg(missingButtons.join(QLatin1String(", ")));
-    if (held(QStringLiteral("sensor/dpi_R5"))) {
-        setup.dpi = ints(ctl.ui_91H_GetDPISet());
-    } else {
-        setup.dpi = sensorPage.size() == 45 ? sensorPage.mid(4, 8) : defaultDpiStages(sensor);
-        lacks(QStringLiteral("sensor/dpi_R5"), QStringLiteral("DPI values"));
-    }
-    setup.dpi = setup.dpi.mid(0, kDpiStages);
-    while (setup.dpi.size() < kDpiStages)
-        setup.dpi << 0;
-    auto isOn = [&setup](int stage) { return stage >= 1 && stage <= kDpiStages && setup.dpi[stage - 1] != 0; };
-    const int defaultStage = sensorPage.value(12, 2);
-    if (held(QStringLiteral("sensor/stage_R5"))) {
-        setup.stage = ctl.ui_8BH_GetCurrentDPIStage().toInt();
-        if (!isOn(setup.stage)) {
-            s.note(QStringLiteral("%1: sensor/stage_R5=%2 names a stage that is off; its default is sent").arg(slot).arg(setup.stage));
-            setup.stage = defaultStage;
-        }
-    } else {
-        setup.stage = defaultStage;
-        lacks(QStringLiteral("sensor/stage_R5"), QStringLiteral("DPI stage"));
-    }
-    // A current stage that is off cannot be selected: the first stage that is on.
-    for (int stage = 1; !isOn(setup.stage) && stage <= kDpiStages; ++stage)
-        setup.stage = stage;
-    // The indicator colours of one type; only those of the type in use count as missing.
-    auto colours = [&](uchar type, const QList<int> &fallback, bool inUse) {
-        const QString key = QStringLiteral("color_R5/type%1").arg(type);
-        if (held(key))
-            return ints(ctl.ui_90H_GetLED8StageColor(type));
-        if (inUse)
-            lacks(key, QStringLiteral("indicator colours"));
-        return fallback;
-    };
-    setup.rgb = colours(1, sensorPage.size() == 45 ? sensorPage.mid(13, 24) : QList<int>(24, 255), !logoLight);
-    setup.indexes = colours(2, sensorPage.size() == 45 ? sensorPage.mid(37, 8) : QList<int>{0, 1, 2, 3, 4, 5, 6, 7}, logoLight);
-    if (held(QStringLiteral("color_R5/ledEffect"))) {
-        setup.lighting = ints(ctl.ui_8DH_GetRGBLedEffect());
-    } else {
-        setup.lighting = lightingPage.size() >= 3 ? lightingPage.mid(lightingPage.size() - 3) : QList<int>{EffectBreathing, 7, 7};
-        lacks(QStringLiteral("color_R5/ledEffect"), QStringLiteral("lighting"));
-    }
-    if (held(QStringLiteral("sensor/reportRate_R5"))) {
-        setup.rateByte = ctl.ui_81H_GetReportRate().toInt();
-    } else {
-        setup.rateByte = sensorPage.value(0, 2);
-        lacks(QStringLiteral("sensor/reportRate_R5"), QStringLiteral("report rate"));
-    }
-    // As the page shows a stored rate byte and sends its button's byte.
-    setup.rateByte = reportRateByte(reportRateIndex(uint(setup.rateByte)));
-    setup.scrollSwap = ctl.getScrollPinSwap();
-    const char *pointerKeys[3] = {"sensor/cursorSpeed_R5", "sensor/verticalScrollLines_R5", "sensor/doubleClickSpeed_R5"};
-    const uint stored[3] = {ctl.getCursorSpeed(), ctl.getVerticalScrollLines(), ctl.getDoubleClickSpeed()};
-    for (int i = 0; i < 3; ++i) {
-        if (held(QLatin1String(pointerKeys[i]))) {
-            setup.pointer[i] = stored[i];
-        } else {
-            setup.pointer[i] = uint(sensorPage.value(1 + i, int(setup.pointer[i])));
-            lacks(QLatin1String(pointerKeys[i]), QStringLiteral("pointer settings"));
-        }
-    }
-    defaulted.removeDuplicates();
-    if (!defaulted.isEmpty())
-        s.note(QStringLiteral("%1 holds no %2: the defaults are sent").arg(slot, defaulted.join(QLatin1String(", "))));
-    return setup;
-}
-
-} // namespace
-
 int cmdApply(Session &s)
 {
     const QStringList &words = s.options().words;
@@ -902,116 +720,60 @@ int cmdApply(Session &s)
         return code;
     ctl.ui_02H_SetCurrentProfile(slot - 1);
 
-    // What the pages ask the mouse before they send.
     Session::Mark mark = s.mark();
-    const int sensor = ctl.getSensorType().toInt();
-    const bool logoLight = ctl.chkIsLogoLedWork();
-    const int stageCount = ctl.ui_91H_SyncDPI();
-    if (const int code = s.settle(mark, QStringLiteral("did not answer the sensor and DPI queries")))
-        return code;
-    if (sensorLabel(sensor).isEmpty() && !s.isDemo())
+    const ProfileApplication sent = ctl.applyProfile();
+    if (sent.status == ProfileApplication::Status::QueriesFailed)
+        return s.settle(mark, QStringLiteral("did not answer the sensor and DPI queries"));
+    if (sent.status == ProfileApplication::Status::UnknownSensor)
         return s.fail(ExitDevice, QStringLiteral("%1 reports sensor model %2, for which no DPI values are known")
                                       .arg(s.mouseName())
-                                      .arg(sensor));
-    const Setup setup = readSetup(s, sensor, logoLight);
-
-    // Macros the buttons play: a button of the macro type names its slot in byte 2.
-    QMap<int, QString> macros;
-    for (int k = 0; k < kButtons; ++k) {
-        const int macroSlotNo = setup.records[4 * k + 2];
-        if (setup.records[4 * k] != kMacroType || setup.records[4 * k + 3] != 0 || macroSlotNo < 1 || macroSlotNo > 12 ||
-            macros.contains(macroSlotNo))
-            continue;
-        QString bound;
-        for (const QString &name : ctl.macros().names()) {
-            if (macroSlot(ctl, name) == macroSlotNo) {
-                bound = name;
-                break;
-            }
-        }
-        if (bound.isEmpty())
-            s.note(QStringLiteral("button %1 plays macro slot %2, but no macro of the library is placed there; the "
-                                  "slot keeps what the mouse holds")
-                       .arg(k)
-                       .arg(macroSlotNo));
-        else
-            macros.insert(macroSlotNo, bound);
-    }
-
-    QByteArray dpiBytes;
-    for (int i = 0; i < kDpiStages; ++i) {
-        dpiBytes.append(char(encodeDpi(sensor, setup.dpi[i])));
-        if (!offersDpi(sensor, setup.dpi[i]))
-            s.note(QStringLiteral("stage %1: %2 DPI is not offered by the %3 sensor; it is sent as off")
-                       .arg(i + 1)
-                       .arg(setup.dpi[i])
-                       .arg(sensorText(sensor)));
-    }
-    const int effect = setup.lighting[0];
-    const uchar option1 = lightingOption1(effect, setup.lighting[1], setup.lighting[2]);
-
-    // In the order the pages apply them: buttons (with the macros they play),
-    // sensor and lighting, then the desktop's pointer settings.
-    mark = s.mark();
-    for (auto it = macros.constBegin(); it != macros.constEnd(); ++it)
-        ctl.ui_13H_SetMacroKey(it.key(), it.value());
-    ctl.ui_12H_SetKeyMatrix(variants(setup.records));
-    ctl.ui_11H_SetDPISet(uchar(stageCount), Controller::toList(reinterpret_cast<const uchar *>(dpiBytes.constData()), kDpiStages),
-                         variants(setup.dpi));
-    ctl.ui_0BH_SetCurrentDPIStage(uchar(setup.stage));
-    if (logoLight)
-        ctl.ui_10H_SetLED8StageColor(2, variants(setup.indexes));
-    else
-        ctl.ui_10H_SetLED8StageColor(1, variants(setup.rgb));
-    ctl.ui_0DH_SetRGBLedEffect(uchar(effect), option1, kLightingOption2, variants(setup.lighting));
-    ctl.ui_01H_SetReportRate(uchar(setup.rateByte));
-    ctl.setScrollPinSwap(setup.scrollSwap);
+                                      .arg(sent.sensor));
+    for (const QString &warning : sent.warnings)
+        s.note(warning);
     if (const int code = s.settle(mark, QStringLiteral("did not take the profile")))
         return code;
-    ctl.setCursorSpeed(setup.pointer[0]);
-    ctl.setVerticalScrollLines(setup.pointer[1]);
-    ctl.setDoubleClickSpeed(setup.pointer[2]);
 
     QByteArray records;
-    for (int v : setup.records)
+    for (int v : sent.records)
         records.append(char(v & 0xFF));
-    const int rateIndex = reportRateIndex(uint(setup.rateByte));
-    QJsonObject sent{{"macros", QJsonArray::fromStringList(macros.values())},
+    const int effect = sent.lighting[0];
+    const int rateIndex = reportRateIndex(uint(sent.rateByte));
+    QJsonObject json{{"macros", QJsonArray::fromStringList(sent.macros.values())},
                      {"buttons", jsonBytes(records)},
-                     {"dpiStages", stageCount},
-                     {"dpi", jsonInts(setup.dpi)},
-                     {"dpiBytes", jsonBytes(dpiBytes)},
-                     {"stage", setup.stage},
-                     {"indicator", logoLight ? QStringLiteral("indexes") : QStringLiteral("rgb")},
+                     {"dpiStages", sent.stageCount},
+                     {"dpi", jsonInts(sent.dpi)},
+                     {"dpiBytes", jsonBytes(sent.dpiBytes)},
+                     {"stage", sent.stage},
+                     {"indicator", sent.logoLight ? QStringLiteral("indexes") : QStringLiteral("rgb")},
                      {"lighting", QJsonObject{{"effect", effectName(effect)},
-                                              {"brightness", setup.lighting[1]},
-                                              {"speed", setup.lighting[2]},
-                                              {"option1", option1},
+                                              {"brightness", sent.lighting[1]},
+                                              {"speed", sent.lighting[2]},
+                                              {"option1", sent.option1},
                                               {"option2", kLightingOption2}}},
                      {"rateHz", reportRateHz(rateIndex)},
-                     {"scrollSwap", setup.scrollSwap},
-                     {"cursorSpeed", int(setup.pointer[0])},
-                     {"scrollLines", int(setup.pointer[1])},
-                     {"doubleClickSpeed", int(setup.pointer[2])}};
+                     {"scrollSwap", sent.scrollSwap},
+                     {"cursorSpeed", int(sent.pointer[0])},
+                     {"scrollLines", int(sent.pointer[1])},
+                     {"doubleClickSpeed", int(sent.pointer[2])}};
     s.json().insert(QStringLiteral("profile"), slot);
-    s.json().insert(QStringLiteral("sent"), sent);
+    s.json().insert(QStringLiteral("sent"), json);
     s.line(QStringLiteral("%1 applied to %2 (%3, %4 DPI stages)%5")
-               .arg(slotName(slot), s.mouseName(), sensorText(sensor))
-               .arg(stageCount)
+               .arg(slotName(slot), s.mouseName(), sensorText(sent.sensor))
+               .arg(sent.stageCount)
                .arg(s.isDemo() ? QStringLiteral(" in demo mode: nothing sent") : QString()));
-    for (auto it = macros.constBegin(); it != macros.constEnd(); ++it)
+    for (auto it = sent.macros.constBegin(); it != sent.macros.constEnd(); ++it)
         s.line(QStringLiteral("  macro slot %1: %2").arg(it.key()).arg(it.value()));
     s.line(QStringLiteral("  buttons: %1").arg(hex(records)));
-    s.line(QStringLiteral("  DPI: %1 (%2)").arg(dpiText(setup.dpi), hex(dpiBytes)));
-    s.line(QStringLiteral("  current DPI stage: %1").arg(setup.stage));
-    s.line(QStringLiteral("  indicator colours: %1").arg(logoLight ? QStringLiteral("8-colour indexes") : QStringLiteral("RGB")));
-    s.line(QStringLiteral("  lighting: %1, brightness %2, speed %3").arg(effectName(effect)).arg(setup.lighting[1]).arg(setup.lighting[2]));
+    s.line(QStringLiteral("  DPI: %1 (%2)").arg(dpiText(sent.dpi), hex(sent.dpiBytes)));
+    s.line(QStringLiteral("  current DPI stage: %1").arg(sent.stage));
+    s.line(QStringLiteral("  indicator colours: %1").arg(sent.logoLight ? QStringLiteral("8-colour indexes") : QStringLiteral("RGB")));
+    s.line(QStringLiteral("  lighting: %1, brightness %2, speed %3").arg(effectName(effect)).arg(sent.lighting[1]).arg(sent.lighting[2]));
     s.line(QStringLiteral("  report rate: %1 Hz").arg(reportRateHz(rateIndex)));
-    s.line(QStringLiteral("  scroll swap: %1").arg(setup.scrollSwap ? QStringLiteral("on") : QStringLiteral("off")));
+    s.line(QStringLiteral("  scroll swap: %1").arg(sent.scrollSwap ? QStringLiteral("on") : QStringLiteral("off")));
     s.line(QStringLiteral("  pointer: cursor speed %1, scroll lines %2, double-click speed %3")
-               .arg(setup.pointer[0])
-               .arg(setup.pointer[1])
-               .arg(setup.pointer[2]));
+               .arg(sent.pointer[0])
+               .arg(sent.pointer[1])
+               .arg(sent.pointer[2]));
     const QStringList refused = s.pointerRefusals();
     if (!refused.isEmpty())
         s.note(QStringLiteral("the desktop did not take the %1; they are recorded in %2")
@@ -1027,10 +789,11 @@ int cmdApply(Session &s)
     uchar heldStages = 0, heldDpi[kDpiStages] = {};
     const bool dpiRead = s.link().hid_91H_GetDPISet(heldStages, heldDpi);
     QMap<int, QByteArray> heldMacros;
-    for (auto it = macros.constBegin(); it != macros.constEnd(); ++it)
+    for (auto it = sent.macros.constBegin(); it != sent.macros.constEnd(); ++it)
         heldMacros.insert(it.key(), Controller::toBytes(ctl.ui_93H_GetMacroKey(uchar(it.key())), Controller::kMouseMacroBytes));
-    const uchar indicatorType = logoLight ? 2 : 1;
-    const QByteArray sentIndicator = Controller::indicatorBytes(indicatorType, variants(logoLight ? setup.indexes : setup.rgb));
+    const uchar indicatorType = sent.logoLight ? 2 : 1;
+    const QByteArray sentIndicator =
+        Controller::indicatorBytes(indicatorType, Controller::toVariants(sent.logoLight ? sent.indexes : sent.rgb));
     QByteArray heldIndicator(24, '\0');
     s.link().hid_90H_GetLED8StageColor(indicatorType, reinterpret_cast<uchar *>(heldIndicator.data()));
     heldIndicator.truncate(sentIndicator.size());
@@ -1047,21 +810,21 @@ int cmdApply(Session &s)
                                .arg(k)
                                .arg(hex(layer.mid(4 * k, 4)), hex(expectedLayer.mid(4 * k, 4)));
     }
-    if (heldStages != stageCount)
-        differences << QStringLiteral("DPI stage count: the mouse holds %1, sent %2").arg(heldStages).arg(stageCount);
+    if (heldStages != sent.stageCount)
+        differences << QStringLiteral("DPI stage count: the mouse holds %1, sent %2").arg(heldStages).arg(sent.stageCount);
     for (int i = 0; i < kDpiStages; ++i) {
-        if (heldDpi[i] != uchar(dpiBytes[i])) {
-            const int held = decodeDpi(sensor, heldDpi[i]);
+        if (heldDpi[i] != uchar(sent.dpiBytes[i])) {
+            const int held = decodeDpi(sent.sensor, heldDpi[i]);
             differences << QStringLiteral("DPI stage %1: the mouse holds %2 (%3), sent %4 (%5)")
                                .arg(i + 1)
                                .arg(hexByte(heldDpi[i]), held < 0 ? QStringLiteral("?") : dpiText({held}),
-                                    hexByte(uchar(dpiBytes[i])), dpiText({setup.dpi[i]}));
+                                    hexByte(uchar(sent.dpiBytes[i])), dpiText({sent.dpi[i]}));
         }
     }
     if (heldIndicator != sentIndicator)
         differences << QStringLiteral("indicator colours: the mouse holds %1, sent %2").arg(hex(heldIndicator), hex(sentIndicator));
-    for (auto it = macros.constBegin(); it != macros.constEnd(); ++it) {
-        const int at = firstDifference(heldMacros.value(it.key()), macroBytes(ctl, it.value()));
+    for (auto it = sent.macros.constBegin(); it != sent.macros.constEnd(); ++it) {
+        const int at = firstDifference(heldMacros.value(it.key()), ctl.mouseMacroBytes(it.value()));
         if (at >= 0)
             differences << QStringLiteral("macro slot %1 (%2): the mouse holds other bytes, first at byte %3")
                                .arg(QString::number(it.key()), it.value(), QString::number(at));
@@ -1070,7 +833,7 @@ int cmdApply(Session &s)
     s.json().insert(QStringLiteral("differences"), QJsonArray::fromStringList(differences));
     if (differences.isEmpty()) {
         s.line(QStringLiteral("Read back: the mouse holds what was sent (buttons, DPI table, indicator colours%1)")
-                   .arg(macros.isEmpty() ? QString() : QStringLiteral(", %1 macro(s)").arg(macros.size())));
+                   .arg(sent.macros.isEmpty() ? QString() : QStringLiteral(", %1 macro(s)").arg(sent.macros.size())));
         return ExitOk;
     }
     s.line(QStringLiteral("Read back: %1 difference(s)").arg(differences.size()));

@@ -121,6 +121,21 @@ public slots:
     QVariantList ui_91H_GetDPISet() { return m_controller->ui_91H_GetDPISet(); }
     QVariantList ui_92H_GetKeyMatrix() { return m_controller->ui_92H_GetKeyMatrix(); }
     QVariantList ui_93H_GetMacroKey(uchar macroId) { return m_controller->ui_93H_GetMacroKey(macroId); }
+    // ALL SAVE: the current profile to the mouse in one go. {status: "sent" |
+    // "queriesFailed" | "unknownSensor", warnings: [text], sensor, macros:
+    // {slot: name}}; each Set's outcome follows as commandOutcome.
+    QVariantMap applyProfile() { return m_controller->applyProfile().toVariantMap(); }
+    // The mouse's macro slots 1..12; records64 is the 16 button records flat.
+    int macroSlotOf(const QVariant &name) { return m_controller->mouseSlotOf(name.toString()); }
+    QString macroInSlot(int slot) { return m_controller->macroInMouseSlot(slot); }
+    int placeMacro(const QVariant &name, uint repeat, const QVariantList &records64)
+    {
+        return m_controller->placeMacroForButtons(name.toString(), repeat, Controller::toInts(records64));
+    }
+    QStringList freeUnplayedMacroSlots(const QVariantList &records64)
+    {
+        return m_controller->freeUnplayedMacroSlots(Controller::toInts(records64));
+    }
 signals:
     // Every command's outcome, for the scene to show: the command code,
     // whether the device took it, and why not.
