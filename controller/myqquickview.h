@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controller.h"
+#include "sound_cue_player.h"
 #include "user_prompts.h"
 
 #include <QQuickWidget>
@@ -11,18 +12,17 @@
 #include <memory>
 
 class Hid_Thread;
-class SoundCues;
 
 class myQQuickView : public QQuickWidget, public UserPrompts {
     Q_OBJECT
 public:
     static constexpr const char *kScene = "qrc:/modules/qml/main.qml";
 
-    explicit myQQuickView(Hid_Thread *link, QWidget *parent = nullptr);
+    // sounds: the shell's, outliving the view; without one the view is silent.
+    explicit myQQuickView(Hid_Thread *link, SoundCuePlayer *sounds = nullptr, QWidget *parent = nullptr);
     ~myQQuickView() override;
 
     Controller &controller() { return *m_controller; }
-    SoundCues &sounds() { return *m_sounds; }
     // Loads the scene; load errors are printed and returned, never swallowed.
     QStringList loadScene(const QUrl &url = QUrl(kScene));
 
@@ -143,5 +143,5 @@ signals:
 
 private:
     std::unique_ptr<Controller> m_controller;
-    SoundCues *m_sounds;
+    SoundCuePlayer *m_sounds; // may be null
 };
