@@ -3,6 +3,7 @@
 #include "hid_thread.h"
 #include "myqquickview.h"
 #include "platform_choice.h"
+#include "sound_cues.h"
 #include "storage_files.h"
 
 #include <QQmlContext>
@@ -22,7 +23,9 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setStyleSheet("background:transparent;");
 
-    m_view = new myQQuickView(hid, window);
+    auto *sounds = new SoundCues(QStringLiteral("./modules/media"));
+    m_view = new myQQuickView(hid, sounds, window);
+    sounds->setParent(m_view); // outlives the scene, which the view tears down first
     m_view->setObjectName("ui_View");
     m_view->installEventFilter(this);
     // The context objects are in place before the scene is created, so no

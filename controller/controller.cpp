@@ -21,7 +21,6 @@ constexpr int kStoredKeyboardKeys = 126; // the last 8 matrix bytes are sent but
 constexpr int kButtons = 16;
 constexpr int kLayerBytes = 64;
 constexpr int kKeyboardMacroSlots = 35;
-constexpr int kMouseMacroSlots = 12;
 constexpr int kRateIndexes[MouseValues::kReportRates] = {0, 1, 2, 3};
 
 uchar *raw(QByteArray &bytes) { return reinterpret_cast<uchar *>(bytes.data()); }
@@ -81,6 +80,24 @@ QByteArray Controller::indicatorBytes(uchar type, const QVariantList &src24)
     for (int k = 0; k < 4; ++k)
         bytes[k] = char((uchar(bytes[2 * k]) & 0x0F) | (uchar(bytes[2 * k + 1]) << 4));
     return bytes.left(4);
+}
+
+QList<int> Controller::toInts(const QVariantList &list)
+{
+    QList<int> values;
+    values.reserve(list.size());
+    for (const QVariant &v : list)
+        values << v.toInt();
+    return values;
+}
+
+QVariantList Controller::toVariants(const QList<int> &values)
+{
+    QVariantList list;
+    list.reserve(values.size());
+    for (int v : values)
+        list << v;
+    return list;
 }
 
 QVariantList Controller::storedList(const QString &key) const
@@ -215,6 +232,110 @@ QStringList Controller::droppedMouseMacroSteps(const QString &name)
     for (int i = MacroEncoder::stepsThatFit(steps, 1, kMouseMacroBytes); i < steps.size(); ++i)
         dropped << tr("step %1 (%2)").arg(i + 1).arg(steps[i].simplified());
     return dropped;
+}
+
+QByteArray Controller::mouseMacroBytes(const QString &name, int *encodedLength)
+{
+    QList<uchar> encoded = MacroEncoder::encode(m_macros.load(name), 1);
+    const uint repeat = m_macros.repeatCount(name);
+    encoded[0] = uchar((repeat >> 8) & 0xFF);
+    encoded[1] = uchar(repeat & 0xFF);
+    if (encodedLength)
+        *encodedLength = int(encoded.size());
+    QByteArray bytes(kMouseMacroBytes, '\0');
+    for (int i = 0; i < kMouseMacroBytes && i < encoded.size(); ++i)
+        bytes[i] = char(encoded[i]);
+    return bytes;
+}
+
+// ---- Macro slots of the mouse -------------------------------------------------
+
+namespace {
+// Slots 1..12 the button records play.
+QList<bool> playedSlots(const QList<int> &records)
+{
+    QList<bool> played(Controller::kMouseMacroSlots + 1, false);
+    for (int k = 0; 4 * k + 3 < records.size(); ++k) {
+        const int slot = records[4 * k + 2];
+        if (records[4 * k] == MouseValues::kMacroType && records[4 * k + 3] == 0 && slot >= 1 && slot <= Controller::kMouseMacroSlots)
+            played[slot] = true;
+    }
+    return played;
+}
+} // namespace
+
+int Controller::mouseSlotOf(const QString &name)
+{
+    const int index = m_macros.loadConfig(name, 1).value(0, -1).toInt();
+    return index >= 0 && index < kMouseMacroSlots ? index + 1 : 0;
+}
+
+QString Controller::macroInMouseSlot(int slot)
+{
+    for (const QString &name : m_macros.names()) {
+        if (mouseSlotOf(name) == slot)
+            return name;
+    }
+    return QString();
+}
+
+bool Controller::placeMacroInSlot(const QString &name, int slot, QStringList *freed, QString *error)
+{
+    const uint repeat = m_macros.repeatCount(name);
+    if (repeat > kMaxMacroRepeat) {
+        *error = tr("'%1' repeats %2 times; the mouse counts up to %3").arg(name).arg(repeat).arg(kMaxMacroRepeat);
+        return false;
+    }
+    for (const QString &other : m_macros.names()) {
+        if (other != name && mouseSlotOf(other) == slot) {
+            m_macros.setConfig(other, QVariantList{-1, 1}, 1);
+            *freed << other;
+        }
+    }
+    // The binding first, then the bytes, as the button page places it.
+    if (!m_macros.setConfig(name, QVariantList{slot - 1, int(repeat)}, 1)) {
+        *error = tr("could not record slot %1 in %2/macro/%3.bin: check that the folder is writable and the disk not full")
+                     .arg(QString::number(slot), m_modulesDir, name);
+        return false;
+    }
+    ui_13H_SetMacroKey(slot, name);
+    return true;
+}
+
+int Controller::placeMacroForButtons(const QString &name, uint repeat, const QList<int> &records)
+{
+    if (m_macros.loadConfig(name, 1).size() < 2)
+        return 0;
+    int slot = mouseSlotOf(name);
+    const QList<bool> played = playedSlots(records);
+    for (int free = 1; slot == 0 && free <= kMouseMacroSlots; ++free) {
+        if (!played[free])
+            slot = free;
+    }
+    if (slot == 0)
+        return 0;
+    // A macro left holding the slot no button plays gives it up.
+    for (const QString &other : m_macros.names()) {
+        if (other != name && mouseSlotOf(other) == slot)
+            m_macros.setConfig(other, QVariantList{-1, 1}, 1);
+    }
+    m_macros.setConfig(name, QVariantList{slot - 1, int(repeat)}, 1);
+    ui_13H_SetMacroKey(slot, name);
+    return slot;
+}
+
+QStringList Controller::freeUnplayedMacroSlots(const QList<int> &records)
+{
+    const QList<bool> played = playedSlots(records);
+    QStringList freed;
+    for (const QString &name : m_macros.names()) {
+        const int slot = mouseSlotOf(name);
+        if (slot > 0 && !played[slot]) {
+            m_macros.setConfig(name, QVariantList{-1, 1}, 1);
+            freed << name;
+        }
+    }
+    return freed;
 }
 
 // ---- Pictures and languages -------------------------------------------------
@@ -423,6 +544,11 @@ bool Controller::getMsgAns_FoolProofing()
 void Controller::setScrollPinSwap(bool isSwap)
 {
     profile().setValue("keydefine_R5/scrollswap", isSwap);
+    sendScrollSwap(isSwap);
+}
+
+void Controller::sendScrollSwap(bool isSwap)
+{
     uchar type = 0, option1 = 0, option2 = 0, rate = 0;
     m_link->hid_83H_GetFunctionOption(type, option1, option2);
     const CommandOutcome optionsRead = m_link->lastRead();
@@ -457,6 +583,11 @@ void Controller::ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar optio
 void Controller::ui_10H_SetLED8StageColor(uchar type, const QVariantList &src24)
 {
     profile().setValue("color_R5/type" + QString::number(type), src24);
+    sendIndicatorColours(type, src24);
+}
+
+void Controller::sendIndicatorColours(uchar type, const QVariantList &src24)
+{
     QByteArray bytes = indicatorBytes(type, src24);
     bytes.resize(24);
     m_link->hid_10H_SetLED8StageColor(type, raw(bytes));
@@ -465,6 +596,11 @@ void Controller::ui_10H_SetLED8StageColor(uchar type, const QVariantList &src24)
 void Controller::ui_11H_SetDPISet(uchar dpiStage, const QVariantList &src8, const QVariantList &valueForIndex)
 {
     profile().setValue("sensor/dpi_R5", valueForIndex);
+    sendDpiSet(dpiStage, src8);
+}
+
+void Controller::sendDpiSet(uchar dpiStage, const QVariantList &src8)
+{
     // A shorter list leaves the missing stages at 0.
     QByteArray bytes = toBytes(src8, 8);
     m_link->hid_11H_SetDPISet(dpiStage, raw(bytes));
@@ -472,12 +608,16 @@ void Controller::ui_11H_SetDPISet(uchar dpiStage, const QVariantList &src8, cons
 
 void Controller::ui_12H_SetKeyMatrix(const QVariantList &src64)
 {
+    for (int k = 0; k < kButtons; ++k)
+        profile().setValue("keydefine_R5/" + QString::number(k), src64.mid(4 * k, 4));
+    sendKeyMatrix(src64);
+}
+
+void Controller::sendKeyMatrix(const QVariantList &src64)
+{
     std::array<QVariantList, 3> guns;
     for (int n = 0; n < 3; ++n)
         guns[size_t(n)] = m_recoil.getSelGundata(n);
-
-    for (int k = 0; k < kButtons; ++k)
-        profile().setValue("keydefine_R5/" + QString::number(k), src64.mid(4 * k, 4));
 
     const QByteArray records = toBytes(src64, kLayerBytes);
     if (!MouseValues::hasGunSwitch(records)) {
@@ -509,18 +649,13 @@ void Controller::ui_13H_SetMacroKey(const QVariant &macroId, const QVariant &nam
         m_prompts->warning(tr("MACRO"), text);
         return m_link->reportFailure(0x13, CommandOutcome::Reason::BadValue, text);
     }
-    QList<uchar> encoded = MacroEncoder::encode(m_macros.load(name.toString()), deviceKind());
     const QStringList dropped = droppedMouseMacroSteps(name.toString());
     if (!dropped.isEmpty())
         m_prompts->warning(tr("MACRO"), tr("The mouse holds %1 bytes of a macro; these steps of '%2' do not fit and "
                                            "are not sent: %3")
                                             .arg(kMouseMacroBytes)
                                             .arg(name.toString(), dropped.join(QLatin1String(", "))));
-    encoded[0] = uchar((repeat >> 8) & 0xFF);
-    encoded[1] = uchar(repeat & 0xFF);
-    QByteArray bytes(kMouseMacroBytes, 0);
-    for (int i = 0; i < kMouseMacroBytes && i < encoded.size(); ++i)
-        bytes[i] = char(encoded[i]);
+    QByteArray bytes = mouseMacroBytes(name.toString());
     m_link->hid_13H_SetMacroKey(uchar(macroId.toInt() & 0xFF), raw(bytes));
 }
 

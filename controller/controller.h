@@ -8,6 +8,7 @@
 #include "command_outcome.h"
 #include "languages.h"
 #include "macro_library.h"
+#include "profile_application.h"
 #include "profile_store.h"
 #include "recoil_data.h"
 
@@ -32,6 +33,7 @@ public:
     static constexpr int kKeyboardMacroBytes = 192;
     static constexpr int kMouseMacroBytes = 128;
     static constexpr uint kMaxMacroRepeat = 0xFFFF; // two bytes in front of a mouse macro
+    static constexpr int kMouseMacroSlots = 12;
 
     // modulesDir holds setting/, macro/, gun/, i18n/ and img/.
     Controller(Hid_Thread *link, UserPrompts *prompts, std::unique_ptr<PointerSettings> pointer,
@@ -55,6 +57,8 @@ public:
     // The bytes the indicator colour table of a type is sent as: 24 RGB
     // bytes, or for type 2 the eight colour indexes two to a byte (4 bytes).
     static QByteArray indicatorBytes(uchar type, const QVariantList &src24);
+    static QList<int> toInts(const QVariantList &list);
+    static QVariantList toVariants(const QList<int> &values);
 
     // Device synchronisation and configuration.
     void syncFW();
@@ -87,6 +91,38 @@ public:
     // The steps of a mouse macro that do not fit the device's 128 bytes, as
     // "step N (text)"; empty when the whole macro fits.
     QStringList droppedMouseMacroSteps(const QString &name);
+    // What the mouse receives for a macro: the encoded steps with the repeat
+    // count in front, cut or padded to its 128 bytes. encodedLength: the
+    // length before the cut.
+    QByteArray mouseMacroBytes(const QString &name, int *encodedLength = nullptr);
+
+    // The mouse's twelve macro slots (1..12): which library macro sits in
+    // which slot. A slot holds one macro at a time.
+    // The slot a macro is placed in, 0 when none.
+    int mouseSlotOf(const QString &name);
+    // The macro placed in a slot, empty when none.
+    QString macroInMouseSlot(int slot);
+    // Places a macro in a slot and sends it there; whichever macro held the
+    // slot before is freed (listed in *freed). False with *error, nothing
+    // sent and nothing recorded, when it cannot be placed.
+    bool placeMacroInSlot(const QString &name, int slot, QStringList *freed, QString *error);
+    // Places a macro as the button page does when a button is given it: in
+    // the slot it holds, else the lowest slot none of the button records
+    // (16 × 4 bytes) plays; records the repeat count and sends it. The slot
+    // 1..12, or 0 when the macro is missing or all twelve slots are played.
+    int placeMacroForButtons(const QString &name, uint repeat, const QList<int> &records);
+    // Frees the slot of every macro none of the button records plays any
+    // more; the names freed.
+    QStringList freeUnplayedMacroSlots(const QList<int> &records);
+
+    // Sends the current profile to the mouse in one go, as ALL SAVE and
+    // r5ctl apply do: the buttons with the macros they play and their gun
+    // layers, the DPI table and stage, the indicator colours, the lighting,
+    // the report rate and scroll swap, then the desktop's pointer settings.
+    // A value out of its range, or missing, is sent as the default profile's
+    // (one warning naming the key). Each Set's outcome follows as
+    // commandFinished. The profile file is left as it is.
+    ProfileApplication applyProfile();
 
     // Pictures and languages.
     QString getCustomFilePath();
@@ -167,6 +203,14 @@ private:
     // The reads of a read-modify-write passed; else the write is reported
     // as not sent, naming the read that failed.
     bool readsHeld(int setCode, std::initializer_list<CommandOutcome> reads);
+    // The current profile's values for sending, defaults in place of values
+    // out of range or missing, with a warning for each.
+    void readProfileForSending(ProfileApplication &sent);
+    // The Sends behind the Set operations, without recording in the profile.
+    void sendKeyMatrix(const QVariantList &src64);
+    void sendIndicatorColours(uchar type, const QVariantList &src24);
+    void sendDpiSet(uchar dpiStage, const QVariantList &src8);
+    void sendScrollSwap(bool isSwap);
     QSettings &profile() const { return *m_profiles.current(); }
     QVariantList storedList(const QString &key) const;
     QVariantList storedUnsignedList(const QString &key) const;

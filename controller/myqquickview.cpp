@@ -1,7 +1,6 @@
 #include "myqquickview.h"
 
 #include "pointer_settings.h"
-#include "sound_cues.h"
 
 #include <QDebug>
 #include <QFileDialog>
@@ -19,10 +18,10 @@ QString startFolder(UserPrompts::Location location)
 }
 } // namespace
 
-myQQuickView::myQQuickView(Hid_Thread *link, QWidget *parent, std::unique_ptr<PointerSettings> pointer)
+myQQuickView::myQQuickView(Hid_Thread *link, SoundCuePlayer *sounds, QWidget *parent, std::unique_ptr<PointerSettings> pointer)
     : QQuickWidget(parent),
       m_controller(std::make_unique<Controller>(link, this, pointer ? std::move(pointer) : createPointerSettings())),
-      m_sounds(new SoundCues(QStringLiteral("./modules/media"), this))
+      m_sounds(sounds)
 {
     setResizeMode(QQuickWidget::SizeViewToRootObject);
     // A translucent window needs a transparent clear colour, else alpha reads 255.
@@ -61,13 +60,29 @@ void myQQuickView::runUI()
         QMetaObject::invokeMethod(rootObject(), "run", Qt::QueuedConnection);
 }
 
-void myQQuickView::setEnableAudio(bool isEnable) { m_sounds->setEnableAudio(isEnable); }
+void myQQuickView::setEnableAudio(bool isEnable)
+{
+    if (m_sounds)
+        m_sounds->setEnableAudio(isEnable);
+}
 
-void myQQuickView::playMedia_Index(uchar index) { m_sounds->playMedia_Index(index); }
+void myQQuickView::playMedia_Index(uchar index)
+{
+    if (m_sounds)
+        m_sounds->playMedia_Index(index);
+}
 
-void myQQuickView::playMedia_Background() { m_sounds->playMedia_Background(); }
+void myQQuickView::playMedia_Background()
+{
+    if (m_sounds)
+        m_sounds->playMedia_Background();
+}
 
-void myQQuickView::clearAllMedia() { m_sounds->clearAllMedia(); }
+void myQQuickView::clearAllMedia()
+{
+    if (m_sounds)
+        m_sounds->clearAllMedia();
+}
 
 QString myQQuickView::openFileName(const QString &caption, Location start, const QString &filter)
 {

@@ -5,6 +5,7 @@
 
 #include "controller.h"
 #include "pointer_settings.h"
+#include "sound_cue_player.h"
 #include "user_prompts.h"
 
 #include <QQuickWidget>
@@ -12,20 +13,20 @@
 #include <memory>
 
 class Hid_Thread;
-class SoundCues;
 
 class myQQuickView : public QQuickWidget, public UserPrompts {
     Q_OBJECT
 public:
     static constexpr const char *kScene = "qrc:/modules/qml/main.qml";
 
+    // sounds: the shell's, outliving the view; without one the view is silent.
     // pointer: the desktop's pointer settings; null for those of the running
     // desktop (tests hand in their own, so they never change the user's).
-    explicit myQQuickView(Hid_Thread *link, QWidget *parent = nullptr, std::unique_ptr<PointerSettings> pointer = nullptr);
+    explicit myQQuickView(Hid_Thread *link, SoundCuePlayer *sounds = nullptr, QWidget *parent = nullptr,
+                          std::unique_ptr<PointerSettings> pointer = nullptr);
     ~myQQuickView() override;
 
     Controller &controller() { return *m_controller; }
-    SoundCues &sounds() { return *m_sounds; }
     // Loads the scene; load errors are printed and returned, never swallowed.
     QStringList loadScene(const QUrl &url = QUrl(kScene));
 
@@ -124,6 +125,21 @@ public slots:
     QVariantList ui_91H_GetDPISet() { return m_controller->ui_91H_GetDPISet(); }
     QVariantList ui_92H_GetKeyMatrix() { return m_controller->ui_92H_GetKeyMatrix(); }
     QVariantList ui_93H_GetMacroKey(uchar macroId) { return m_controller->ui_93H_GetMacroKey(macroId); }
+    // ALL SAVE: the current profile to the mouse in one go. {status: "sent" |
+    // "queriesFailed" | "unknownSensor", warnings: [text], sensor, macros:
+    // {slot: name}}; each Set's outcome follows as commandOutcome.
+    QVariantMap applyProfile() { return m_controller->applyProfile().toVariantMap(); }
+    // The mouse's macro slots 1..12; records64 is the 16 button records flat.
+    int macroSlotOf(const QVariant &name) { return m_controller->mouseSlotOf(name.toString()); }
+    QString macroInSlot(int slot) { return m_controller->macroInMouseSlot(slot); }
+    int placeMacro(const QVariant &name, uint repeat, const QVariantList &records64)
+    {
+        return m_controller->placeMacroForButtons(name.toString(), repeat, Controller::toInts(records64));
+    }
+    QStringList freeUnplayedMacroSlots(const QVariantList &records64)
+    {
+        return m_controller->freeUnplayedMacroSlots(Controller::toInts(records64));
+    }
 signals:
     // Every command's outcome, for the scene to show: the command code,
     // whether the device took it, and why not.
@@ -131,5 +147,5 @@ signals:
 
 private:
     std::unique_ptr<Controller> m_controller;
-    SoundCues *m_sounds;
+    SoundCuePlayer *m_sounds; // may be null
 };

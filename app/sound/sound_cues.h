@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound_cue_player.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -12,7 +14,7 @@ class QMediaPlayer;
 // The background track and the four user-action cues. Player 0 plays the
 // background, players 1 to 4 the cue of the same number; each has its own
 // audio output so that cues and the background play at the same time.
-class SoundCues : public QObject
+class SoundCues : public QObject, public SoundCuePlayer
 {
     Q_OBJECT
 public:
@@ -38,15 +40,15 @@ public:
 
 public slots:
     // Only stores the switch: sounds already playing go on.
-    void setEnableAudio(bool isEnable);
+    void setEnableAudio(bool isEnable) override;
     // 0 starts the background, 1..4 (re)start that cue from its beginning;
     // anything else, or any index while audio is switched off, does nothing.
-    void playMedia_Index(uchar index);
+    void playMedia_Index(uchar index) override;
     // Starts the background whatever the switch says.
-    void playMedia_Background();
+    void playMedia_Background() override;
     // Stops and unloads every player, the background first. Unloading does not
     // count as reaching the end, so the background does not come back by itself.
-    void clearAllMedia();
+    void clearAllMedia() override;
 
 private:
     void start(int index);

@@ -2,12 +2,15 @@
 // in the data folder, exit codes and messages. The commands run in-process
 // through runCli(); one test runs the real binary.
 #include "cli.h"
+#include "controller.h"
 #include "emulated_device.h"
+#include "link_bench.h"
 #include "macro_library.h"
 #include "mouse_values.h"
 #include "recording_pointer.h"
 #include "scramble.h"
 #include "shipped_data.h"
+#include "user_prompts.h"
 #include "wire_trace.h"
 
 #include <QCryptographicHash>
@@ -97,11 +100,12 @@ struct CliBench {
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
 
     // Exchanges with the mouse, blocks unscrambled with its code.
-    std::vector<Exchange> exchanges() const
+    std::vector<Exchange> exchanges() const { return mouseExchanges(*trace); }
+    static std::vector<Exchange> mouseExchanges(const hid::WireTrace &trace)
     {
         const uint8_t code[8] = {0, '5', '8', '2', '9', '1', '4', 0};
         std::vector<Exchange> list;
-        for (const auto &e : trace->entries()) {
+        for (const auto &e : trace.entries()) {
             if (e.path != kMouseCommand)
                 continue;
             if (e.op == hid::WireTrace::Op::SendFeature) {
@@ -126,12 +130,14 @@ struct CliBench {
                 list << x.code();
         return list;
     }
-    bool anySet() const
+    bool anySet() const { return !setsOf(exchanges()).empty(); }
+    static std::vector<Exchange> setsOf(const std::vector<Exchange> &exchanges)
     {
-        for (const Exchange &x : exchanges())
+        std::vector<Exchange> sets;
+        for (const Exchange &x : exchanges)
             if (x.code() != 0x00 && x.code() < 0x80)
-                return true;
-        return false;
+                sets.push_back(x);
+        return sets;
     }
     // The n-th exchange of a command; an all-zero one when there is none.
     Exchange find(int code, int occurrence = 0) const
@@ -185,6 +191,13 @@ struct CliBench {
         library.setConfig(name, {-1, repeat}, -1);
         return name;
     }
+};
+
+struct SilentPrompts : UserPrompts {
+    QString openFileName(const QString &, Location, const QString &) override { return QString(); }
+    QString saveFileName(const QString &, Location, const QString &) override { return QString(); }
+    void warning(const QString &, const QString &) override {}
+    bool confirm(const QString &, const QString &) override { return false; }
 };
 
 QString press(const QString &key) { return key + MacroLibrary::stepTag(MacroLibrary::Step::Press); }
@@ -246,6 +259,8 @@ private slots:
     void outOfRangeProfileValuesFallBack_data();
     void outOfRangeProfileValuesFallBack();
     void exitCodesTellTheTruth();
+    void controllerAndApplySendTheSame_data();
+    void controllerAndApplySendTheSame();
     void helpForEveryCommand();
     void dataFolder();
     void realBinary();
@@ -845,6 +860,90 @@ void TestCli::outOfRangeProfileValuesFallBack()
         QCOMPARE(sent[i].block, expected[i].block);
         QCOMPARE(sent[i].payload, expected[i].payload);
     }
+}
+
+// The window's ALL SAVE and r5ctl apply are one controller operation: the
+// same profile gives the same Sets, the same pointer settings, and leaves
+// every file as it was.
+void TestCli::controllerAndApplySendTheSame_data()
+{
+    QTest::addColumn<int>("sensorType");
+    QTest::addColumn<QStringList>("changes"); // key=value over the default profile; with "raw" first, the file's lines
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("status");
+    const int sent = int(ProfileApplication::Status::Sent);
+    QTest::newRow("empty profile") << 3 << QStringList{"raw"} << 0 << sent;
+    QTest::newRow("partial profile") << 3
+                                     << QStringList{"raw", "[sensor]", "dpi_R5=400, 800, 0, 0, 0, 0, 0, 0", "stage_R5=2",
+                                                    "[color_R5]", "ledEffect=3, 2, 9"}
+                                     << 0 << sent;
+    QTest::newRow("full profile with a macro and a gun switch")
+        << 3
+        << QStringList{"keydefine_R5/12=9, 0, 1, 0", "keydefine_R5/13=8, 0, 1, 6", "keydefine_R5/scrollswap=true",
+                       "sensor/reportRate_R5=1", "sensor/dpi_R5=1000, 1100, 4000, 0, 0, 0, 0, 0", "sensor/stage_R5=3",
+                       "sensor/cursorSpeed_R5=7", "color_R5/ledEffect=1, 4, 0"}
+        << 0 << sent;
+    QTest::newRow("unknown sensor") << 9 << QStringList{"sensor/stage_R5=3"} << 4
+                                    << int(ProfileApplication::Status::UnknownSensor);
+}
+
+void TestCli::controllerAndApplySendTheSame()
+{
+    QFETCH(int, sensorType);
+    QFETCH(QStringList, changes);
+    QFETCH(int, exitCode);
+    QFETCH(int, status);
+    emu::DeviceConfig config = emu::mouseConfig();
+    config.sensorType = uint8_t(sensorType);
+    CliBench bench(true, false, config);
+    const QString name = bench.macro({press("A"), delay(50), release("A")});
+    MacroLibrary(bench.modules).setConfig(name, {0, 1}, 1);
+    if (changes.value(0) == QLatin1String("raw")) {
+        QFile file(bench.slotFile(3));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(changes.mid(1).join('\n').toUtf8());
+    } else {
+        QMap<QString, QString> values;
+        for (const QString &change : std::as_const(changes))
+            values.insert(change.section('=', 0, 0), change.section('=', 1));
+        bench.writeProfile(3, values);
+    }
+    const auto files = bench.snapshot();
+
+    QCOMPARE(bench.run({"apply", "3"}), exitCode);
+    const std::vector<Exchange> applied = CliBench::setsOf(bench.exchanges());
+
+    LinkBench link(false);
+    link.emulator->add(config);
+    link.connect();
+    auto pointerLog = std::make_shared<QStringList>();
+    SilentPrompts prompts;
+    Controller controller(link.link.get(), &prompts, std::make_unique<RecordingPointer>(pointerLog), bench.modules);
+    QList<CommandOutcome> outcomes;
+    QObject::connect(&controller, &Controller::commandFinished, &controller,
+                     [&outcomes](const CommandOutcome &outcome) { outcomes << outcome; });
+    controller.ui_02H_SetCurrentProfile(2);
+    const ProfileApplication result = controller.applyProfile();
+    QVERIFY(link.idle());
+    QThreadPool::globalInstance()->waitForDone(5000);
+
+    QCOMPARE(int(result.status), status);
+    const std::vector<Exchange> sent = CliBench::setsOf(CliBench::mouseExchanges(*link.trace));
+    QCOMPARE(sent.size(), applied.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        QCOMPARE(sent[i].block, applied[i].block);
+        QCOMPARE(sent[i].payload, applied[i].payload);
+    }
+    QCOMPARE(*pointerLog, *bench.pointerLog);
+    // One outcome per Set, each taken by the mouse.
+    // (They reach the controller's thread through its event loop.)
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), qsizetype(sent.size()), 30000);
+    for (const CommandOutcome &outcome : std::as_const(outcomes))
+        QVERIFY2(outcome.ok, qPrintable(outcome.text));
+    if (result.sent())
+        QVERIFY(!sent.empty());
+    controller.profiles().current()->sync();
+    QCOMPARE(bench.snapshot(), files);
 }
 
 void TestCli::exitCodesTellTheTruth()

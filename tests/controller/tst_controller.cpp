@@ -53,6 +53,8 @@ private slots:
     void readModifyWriteIsNotSentOnAFailedRead_data();
     void readModifyWriteIsNotSentOnAFailedRead();
     void mouseMacroUpload();
+    void macroSlotBookkeeping_data();
+    void macroSlotBookkeeping();
     void savedBoundMacroIsSentAgain_data();
     void savedBoundMacroIsSentAgain();
     void keyboardOperations();
@@ -339,6 +341,75 @@ void TestController::mouseMacroUpload()
     QVERIFY(bench.exchanges().empty());
     QCOMPARE(outcomes.size(), 1);
     QCOMPARE(outcomes[0][0].value<CommandOutcome>().reason, CommandOutcome::Reason::BadValue);
+}
+
+// Three macros with their mouse slots (0 unbound), the slots the button
+// records play, one operation on macro 0; the slots afterwards and the slot
+// the macro went to on the wire.
+void TestController::macroSlotBookkeeping_data()
+{
+    QTest::addColumn<QList<int>>("bindings");
+    QTest::addColumn<QList<int>>("played");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QList<int>>("bindingsAfter");
+    QTest::addColumn<int>("sentTo");
+    QTest::newRow("a placed macro keeps its slot") << QList<int>{5, 0, 0} << QList<int>{1} << "place" << 5
+                                                   << QList<int>{5, 0, 0} << 5;
+    QTest::newRow("an unplaced macro takes the lowest slot no button plays")
+        << QList<int>{0, 1, 2} << QList<int>{1, 2} << "place" << 3 << QList<int>{3, 1, 2} << 3;
+    QTest::newRow("a macro left on that slot gives it up") << QList<int>{0, 1, 0} << QList<int>{} << "place" << 1
+                                                           << QList<int>{1, 0, 0} << 1;
+    QTest::newRow("all twelve slots played") << QList<int>{0, 0, 0} << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}
+                                             << "place" << 0 << QList<int>{0, 0, 0} << 0;
+    QTest::newRow("slots no button plays are freed") << QList<int>{4, 7, 9} << QList<int>{7} << "free" << 2
+                                                     << QList<int>{0, 7, 0} << 0;
+    QTest::newRow("a given slot is taken from its holder") << QList<int>{0, 6, 2} << QList<int>{6} << "place in 6" << 1
+                                                           << QList<int>{6, 0, 2} << 6;
+}
+
+void TestController::macroSlotBookkeeping()
+{
+    QFETCH(QList<int>, bindings);
+    QFETCH(QList<int>, played);
+    QFETCH(QString, operation);
+    QFETCH(int, result);
+    QFETCH(QList<int>, bindingsAfter);
+    QFETCH(int, sentTo);
+    ControllerBench bench;
+    Controller &ctl = *bench.controller;
+    QStringList names;
+    for (int slot : bindings) {
+        names << ctl.createMacroIni().toString();
+        QVERIFY(ctl.saveMacroIni(names.last(), {"A" + press, "A" + release}).toBool());
+        ctl.setMacroIniConfig(names.last(), ints({slot - 1, 1}));
+    }
+    QList<int> records(64, 0);
+    for (int i = 0; i < played.size(); ++i)
+        records.replace(4 * i, 9), records.replace(4 * i + 2, played[i]);
+    bench.trace->clear();
+
+    if (operation == "place") {
+        QCOMPARE(ctl.placeMacroForButtons(names[0], 2, records), result);
+    } else if (operation == "free") {
+        QCOMPARE(ctl.freeUnplayedMacroSlots(records).size(), result);
+    } else {
+        QStringList freed;
+        QString error;
+        QVERIFY2(ctl.placeMacroInSlot(names[0], 6, &freed, &error), qPrintable(error));
+        QCOMPARE(freed.size(), result);
+    }
+    QVERIFY(bench.idle());
+    QList<int> after;
+    for (const QString &name : std::as_const(names))
+        after << ctl.mouseSlotOf(name);
+    QCOMPARE(after, bindingsAfter);
+    for (int slot = 1; slot <= Controller::kMouseMacroSlots; ++slot)
+        QCOMPARE(ctl.macroInMouseSlot(slot), after.contains(slot) ? names[int(after.indexOf(slot))] : QString());
+    const auto x = bench.exchanges();
+    QCOMPARE(x.size(), size_t(sentTo ? 1 : 0));
+    if (sentTo)
+        QCOMPARE(x[0].block, block({0x13, sentTo, 0x80, 0, 0, 0, 0, int(Scramble::checksum(block({0x13, sentTo, 0x80}).data()))}));
 }
 
 void TestController::savedBoundMacroIsSentAgain_data()

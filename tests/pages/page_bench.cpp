@@ -59,7 +59,7 @@ void PageBench::restart()
     m_hid->setTrace(m_trace.get());
     m_hid->checkDevice();
     m_pointerLog = std::make_shared<QStringList>();
-    m_view = std::make_unique<myQQuickView>(m_hid.get(), nullptr, std::make_unique<RecordingPointer>(m_pointerLog));
+    m_view = std::make_unique<myQQuickView>(m_hid.get(), nullptr, nullptr, std::make_unique<RecordingPointer>(m_pointerLog));
     m_view->controller().setPrompts(this);
     m_controler = std::make_unique<Ui_Controler>();
     m_fileNames.clear();
