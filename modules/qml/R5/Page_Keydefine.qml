@@ -501,17 +501,6 @@ Item {
         function onBtnTotalApplyClicked() { page_Keydefine.sendRecords() }
     }
 
-    // ---- Pieces -------------------------------------------------------------
-
-    component Caption: Text {
-        color: Theme.textColor
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontSize
-        font.bold: true
-        font.letterSpacing: 1
-        elide: Text.ElideRight
-    }
-
     // ---- Layout -------------------------------------------------------------
 
     Image {
@@ -593,7 +582,7 @@ Item {
             objectName: "kdKeyboardBlock"
             anchors.fill: parent
             visible: page_Keydefine.menuIndex === keyModel.menuKeyboard
-            Caption { text: Texts.str(74) }
+            Label { text: Texts.str(74) }
             KeyInput {
                 id: keyField
                 objectName: "kdKeyInput"
@@ -638,7 +627,7 @@ Item {
                     page_Keydefine.setCombo(index, page_Keydefine.comboKey2, page_Keydefine.comboKey3)
                 }
             }
-            Caption { y: 44; text: Texts.str(74) }
+            Label { y: 44; text: Texts.str(74) }
             KeyInput_2 {
                 id: comboKey2Field
                 objectName: "kdComboKey2"
@@ -679,7 +668,7 @@ Item {
                 texts: page_Keydefine.macroNames
                 currentIndex: page_Keydefine.macroEntry
                 onChosen: function (index) { page_Keydefine.chooseMacro(index) }
-                Caption {
+                Label {
                     anchors.centerIn: parent
                     visible: page_Keydefine.macroNames.length === 0
                     text: "—"
@@ -720,7 +709,7 @@ Item {
                 value: 1
                 onValueEdited: function (v) { page_Keydefine.setMacroCount(v) }
             }
-            Caption {
+            Label {
                 x: 216; y: 142
                 width: 44; height: 26
                 verticalAlignment: Text.AlignVCenter
@@ -748,7 +737,7 @@ Item {
             objectName: "kdFireBlock"
             anchors.fill: parent
             visible: page_Keydefine.menuIndex === keyModel.menuFire
-            Caption { text: Texts.str(47) + " / " + Texts.str(74) }
+            Label { text: Texts.str(47) + " / " + Texts.str(74) }
             DropdownList {
                 id: fireSourceList
                 objectName: "kdFireSource"
@@ -769,7 +758,7 @@ Item {
                     page_Keydefine.setFire(code, page_Keydefine.fireSpeed, page_Keydefine.fireCount)
                 }
             }
-            Caption { y: 68; text: Texts.str(3) }
+            Label { y: 68; text: Texts.str(3) }
             Slider {
                 id: fireSpeedSlider
                 objectName: "kdFireSpeed"
@@ -779,7 +768,7 @@ Item {
                 index: keyModel.fireSpeedDefault
                 onMoved: function (i) { page_Keydefine.setFire(page_Keydefine.fireSource, i, page_Keydefine.fireCount) }
             }
-            Caption { y: 136; text: Texts.str(97) }
+            Label { y: 136; text: Texts.str(97) }
             ValueInput {
                 id: fireCountField
                 objectName: "kdFireCount"

@@ -281,17 +281,6 @@ Item {
         insertSteps([{value: step.value, tag: step.tag}])
     }
 
-    // ---- Pieces -------------------------------------------------------------
-
-    component Caption: Text {
-        color: Theme.textColor
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontSize
-        font.bold: true
-        font.letterSpacing: 1
-        elide: Text.ElideRight
-    }
-
     // ---- Layout -------------------------------------------------------------
 
     FileList {
@@ -336,7 +325,7 @@ Item {
         source: Theme.img("list_center/panel.png")
     }
 
-    Caption {
+    Label {
         objectName: "mcTitle"
         x: 298; y: 26
         width: 200
@@ -344,7 +333,7 @@ Item {
         color: page_Macro.currentName !== "" ? Theme.highlightColor : Theme.textColor
     }
 
-    Caption {
+    Label {
         x: 298; y: 26
         width: 240
         horizontalAlignment: Text.AlignRight
@@ -515,7 +504,7 @@ Item {
         enabled: page_Macro.editable
         opacity: enabled ? 1.0 : 0.5
 
-        Caption { text: Texts.str(74) }
+        Label { text: Texts.str(74) }
         KeyInput {
             id: keyField
             objectName: "mcKeyInput"
@@ -530,7 +519,7 @@ Item {
             onClicked: page_Macro.addKey(keyField.keyCode)
         }
 
-        Caption { y: 72; text: Texts.str(47) }
+        Label { y: 72; text: Texts.str(47) }
         DropdownList {
             id: mouseList
             objectName: "mcMouseList"
@@ -546,7 +535,7 @@ Item {
             onClicked: page_Macro.addMouseButton(mouseList.currentIndex)
         }
 
-        Caption { y: 144; text: KeyNames.delayTag.trim() }
+        Label { y: 144; text: KeyNames.delayTag.trim() }
         ValueInput {
             id: delayField
             objectName: "mcDelay"
@@ -556,7 +545,7 @@ Item {
             maximum: 65535
             value: 1000
         }
-        Caption {
+        Label {
             x: 96; y: 166
             height: 26
             verticalAlignment: Text.AlignVCenter
