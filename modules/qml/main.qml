@@ -3,9 +3,9 @@ import "basic"
 import "R5"
 
 // Root of the scene. The program only ever calls the functions declared here
-// ("initUI", "run", "detectKeyboard", "detectMouse", "setProtectUI"); every
-// other file reads the shared style values through the id `root`, so no other
-// file of the scene may declare an item with that id.
+// ("initUI", "run", "detectKeyboard", "detectMouse", "setProtectUI"). It keeps
+// the settings panel's choices and mirrors them into the Theme and Texts
+// singletons, which every other file reads.
 Item {
     id: root
     width: 1000
@@ -26,9 +26,7 @@ Item {
     property bool isCustomBackground: false
     property string sourceCustomBackground: ""
 
-    // Pictures live beside the program, so a skin change swaps all of them.
-    readonly property string skinFolder: "file:modules/img/skin" + skin_No + "/"
-    readonly property int skinCount: 2
+    readonly property string skinFolder: Theme.skinFolder
     property bool isSettingOpen: false
     property bool isOpened: false
     readonly property bool isBusy: busyIndicator.running
@@ -42,10 +40,6 @@ Item {
     signal emptyAreaPressed()
     signal skinApplied(int skin)
 
-    function img(name) {
-        return skinFolder + name
-    }
-
     // A stored picture reference ("file:" + a plain path) as a URL: the path
     // may hold characters that mean something in a URL ("#", "?", "%").
     function fileUrl(source) {
@@ -53,22 +47,6 @@ Item {
         if (s.indexOf("file:") !== 0)
             return s
         return "file:" + s.substring(5).split("/").map(encodeURIComponent).join("/")
-    }
-
-    // Entry `index` of the current string table; an entry the language file
-    // left empty falls back to the built-in English text.
-    function str(index) {
-        var list = globalSetting_stringList
-        if (list && index < list.length && list[index] !== undefined && String(list[index]) !== "")
-            return String(list[index])
-        return page_Globalsetting.defaultStrings[index] || ""
-    }
-
-    function strOr(index, fallback) {
-        var list = globalSetting_stringList
-        if (list && index < list.length && list[index] !== undefined && String(list[index]) !== "")
-            return String(list[index])
-        return fallback
     }
 
     // The panel goes first: it loads the strings the pages are labelled with.
@@ -105,7 +83,7 @@ Item {
     }
 
     function setSkin() {
-        if (skin_No < 1 || skin_No > skinCount)
+        if (skin_No < 1 || skin_No > Theme.skinCount)
             skin_No = 1
         skinApplied(skin_No)
     }
@@ -121,6 +99,17 @@ Item {
         page_Globalsetting.close()
         closeAnimation.start()
     }
+
+    // The panel's choices, as every control reads them.
+    Binding { target: Theme; property: "skin"; value: root.skin_No }
+    Binding { target: Theme; property: "fontSize"; value: root.globalSetting_size }
+    Binding { target: Theme; property: "fontFamily"; value: root.globalSetting_fontFamily }
+    Binding { target: Theme; property: "highlightColor"; value: root.globalSetting_color }
+    Binding { target: Theme; property: "textColor"; value: root.globalSetting_enabledColor }
+    Binding { target: Theme; property: "disabledTextColor"; value: root.globalSetting_disabledColor }
+    Binding { target: Theme; property: "animationSpeed"; value: root.animation_speed }
+    Binding { target: Texts; property: "table"; value: root.globalSetting_stringList }
+    Binding { target: Texts; property: "builtIn"; value: page_Globalsetting.defaultStrings }
 
     // Lowest layer: presses that reach it drag the frameless window.
     MouseArea {
@@ -203,46 +192,46 @@ Item {
         }
         NumberAnimation {
             target: decoration.webLogo; property: "opacity"; from: 0; to: 1
-            duration: root.animation_speed; easing.type: Easing.InCirc
+            duration: Theme.animationSpeed; easing.type: Easing.InCirc
         }
         NumberAnimation {
             target: decoration.webLogo; property: "y"; from: 270; to: 4
-            duration: root.animation_speed * 1.5; easing.type: Easing.OutExpo
+            duration: Theme.animationSpeed * 1.5; easing.type: Easing.OutExpo
         }
         ParallelAnimation {
             NumberAnimation {
                 target: environment; property: "opacity"; from: 0; to: 1
-                duration: root.animation_speed; easing.type: Easing.OutCirc
+                duration: Theme.animationSpeed; easing.type: Easing.OutCirc
             }
             NumberAnimation {
                 target: decoration; property: "decorationOpacity"; from: 0; to: 1
-                duration: root.animation_speed; easing.type: Easing.OutCirc
+                duration: Theme.animationSpeed; easing.type: Easing.OutCirc
             }
         }
         ParallelAnimation {
             NumberAnimation {
                 target: menu_Up; property: "y"; from: -600; to: 0
-                duration: root.animation_speed; easing.type: Easing.OutElastic
+                duration: Theme.animationSpeed; easing.type: Easing.OutElastic
             }
             NumberAnimation {
                 target: menu_Down; property: "y"; from: 600; to: 600 - menu_Down.height
-                duration: root.animation_speed; easing.type: Easing.OutElastic
+                duration: Theme.animationSpeed; easing.type: Easing.OutElastic
             }
             // The model frame's power-on: both menus, then the page container.
             SequentialAnimation {
                 ParallelAnimation {
                     NumberAnimation {
                         target: main_R5.menuProf; property: "x"; from: 1000; to: main_R5.menuProfX
-                        duration: root.animation_speed; easing.type: Easing.OutElastic
+                        duration: Theme.animationSpeed; easing.type: Easing.OutElastic
                     }
                     NumberAnimation {
                         target: main_R5.menuFunc; property: "x"; from: -150; to: main_R5.menuFuncX
-                        duration: root.animation_speed; easing.type: Easing.OutElastic
+                        duration: Theme.animationSpeed; easing.type: Easing.OutElastic
                     }
                 }
                 NumberAnimation {
                     target: main_R5.pageContainer; property: "y"; from: 600; to: main_R5.pageContainerY
-                    duration: root.animation_speed; easing.type: Easing.OutCubic
+                    duration: Theme.animationSpeed; easing.type: Easing.OutCubic
                 }
             }
         }
@@ -255,7 +244,7 @@ Item {
         id: closeAnimation
         NumberAnimation {
             target: root; property: "height"; from: 600; to: 0
-            duration: root.animation_speed; easing.type: Easing.InOutCubic
+            duration: Theme.animationSpeed; easing.type: Easing.InOutCubic
         }
         ScriptAction {
             script: ui_Ctl.onMinimize()

@@ -5,7 +5,7 @@ import "qrc:/modules/qml/common"
 import "qrc:/modules/qml/basic"
 
 // The shared controls of common/ and the key-name table, inside a running
-// scene (the controls read the scene's style values through `root`), plus
+// scene (the controls read the style the scene mirrors into Theme), plus
 // a gallery screenshot per skin for the page authors.
 Item {
     id: host
@@ -81,7 +81,7 @@ Item {
                         model: ["cut", "copy", "paste", "del"]
                         Button_2state { picture: "common/" + modelData; checked: index % 2 === 1 }
                     }
-                    Image { source: root.img("common/palette.png"); height: 28; width: 120 }
+                    Image { source: Theme.img("common/palette.png"); height: 28; width: 120 }
                 }
             }
             FileList {

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Eight colours, one per stage, each either an RGB colour or an index into
 // the mouse's fixed 8-colour palette (`indexMode`). A row of swatches chooses
@@ -160,7 +161,7 @@ Item {
                 Image {
                     width: group.cellSize
                     height: group.cellSize
-                    source: root.img("common/colorFrame_" + (group.currentIndex === index || swatchArea.containsMouse ? "1" : "0") + ".png")
+                    source: Theme.img("common/colorFrame_" + (group.currentIndex === index || swatchArea.containsMouse ? "1" : "0") + ".png")
                     Rectangle {
                         anchors.centerIn: parent
                         width: 18
@@ -175,9 +176,9 @@ Item {
                     width: group.cellSize
                     horizontalAlignment: Text.AlignHCenter
                     text: String(index + 1)
-                    color: group.currentIndex === index ? root.globalSetting_color : root.globalSetting_enabledColor
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size - 1
+                    color: group.currentIndex === index ? Theme.highlightColor : Theme.textColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize - 1
                     font.bold: true
                 }
                 MouseArea {
@@ -206,7 +207,7 @@ Item {
             id: paletteImage
             objectName: "colorPalette"
             visible: !group.indexMode
-            source: root.img("common/palette.png")
+            source: Theme.img("common/palette.png")
             width: 256
             height: 128
 
@@ -260,7 +261,7 @@ Item {
                     BorderImage {
                         anchors.fill: parent
                         border { left: 8; right: 8; top: 8; bottom: 8 }
-                        source: root.img("common/colorFrame_" + (parent.chosen || chipArea.containsMouse ? "1" : "0") + ".png")
+                        source: Theme.img("common/colorFrame_" + (parent.chosen || chipArea.containsMouse ? "1" : "0") + ".png")
                     }
                     Rectangle {
                         anchors.centerIn: parent

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // The model's frame: function menu, profile menu and the page container with
@@ -16,8 +17,8 @@ Item {
     readonly property alias menuProf: menu_Prof
     readonly property alias pageContainer: container
     readonly property var pages: [page_Keydefine, page_Macro, page_Color, page_Sensor, page_pressGun]
-    readonly property var pageTitles: [root.strOr(74, "KEY"), root.strOr(75, "MACRO"), root.strOr(76, "COLOR"),
-                                       root.strOr(86, "SENSOR"), root.strOr(119, "pressGun")]
+    readonly property var pageTitles: [Texts.strOr(74, "KEY"), Texts.strOr(75, "MACRO"), Texts.strOr(76, "COLOR"),
+                                       Texts.strOr(86, "SENSOR"), Texts.strOr(119, "pressGun")]
 
     property int currentPage: -1
     property int currentProfile: 0
@@ -86,8 +87,8 @@ Item {
         var target = index >= 0 && index < pages.length ? index : -1
         if (target === currentPage)
             return
-        slideOut.duration = currentPage >= 0 ? root.animation_speed / 2 : 0
-        slideIn.duration = target >= 0 ? root.animation_speed / 2 : 0
+        slideOut.duration = currentPage >= 0 ? Theme.animationSpeed / 2 : 0
+        slideIn.duration = target >= 0 ? Theme.animationSpeed / 2 : 0
         slideAnimation.pageTarget = target
         slideAnimation.start()
     }
@@ -136,7 +137,7 @@ Item {
 
         Image {
             anchors.fill: parent
-            source: root.img("list_center/background.png")
+            source: Theme.img("list_center/background.png")
         }
 
         Text {
@@ -146,9 +147,9 @@ Item {
             height: 46
             verticalAlignment: Text.AlignVCenter
             text: frameR5.currentPage >= 0 ? frameR5.pageTitles[frameR5.currentPage] : ""
-            color: root.globalSetting_color
-            font.family: root.globalSetting_fontFamily
-            font.pixelSize: root.globalSetting_size + 5
+            color: Theme.highlightColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSize + 5
             font.bold: true
             font.letterSpacing: 2
             opacity: pageContent.x === 0 ? 1.0 : 0.0
@@ -164,7 +165,7 @@ Item {
             visible: frameR5.currentPage < 0 && !slideAnimation.running
             Image {
                 anchors.centerIn: parent
-                source: root.img("model_ms/model_R5_KeyDefine.png")
+                source: Theme.img("model_ms/model_R5_KeyDefine.png")
                 opacity: 0.9
             }
         }
@@ -222,7 +223,7 @@ Item {
         itemHeight: 30
         padding: 5
         horizontalAlignment: Text.AlignHCenter
-        texts: [root.str(84), root.str(85), root.str(77), root.str(78)]
+        texts: [Texts.str(84), Texts.str(85), Texts.str(77), Texts.str(78)]
         onChosen: function (index) {
             ui_View.playMedia_Index(4)
             frameR5.profileAction(index, profileMenu.profile)

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Function menu: five entries that open the pages; the entry of the open page
 // is highlighted, and clicking it again closes the page.
@@ -16,7 +17,7 @@ Item {
     Image {
         x: -8
         y: -12
-        source: root.img("list_fn/background.png")
+        source: Theme.img("list_fn/background.png")
     }
 
     Column {
@@ -32,7 +33,7 @@ Item {
 
                 Image {
                     anchors.fill: parent
-                    source: root.img("list_fn/" + menuFunc.icons[index] + (entry.lit ? "_1" : "_0") + ".png")
+                    source: Theme.img("list_fn/" + menuFunc.icons[index] + (entry.lit ? "_1" : "_0") + ".png")
                 }
                 Text {
                     objectName: "fnLabel" + index
@@ -42,9 +43,9 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     text: index < menuFunc.titles.length ? menuFunc.titles[index] : ""
-                    color: entry.lit ? root.globalSetting_color : root.globalSetting_enabledColor
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size + 1
+                    color: entry.lit ? Theme.highlightColor : Theme.textColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize + 1
                     font.bold: true
                     font.letterSpacing: 1
                 }

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Profile menu: P01 to P10. A left click asks to select a profile, a right
 // click asks for the profile's menu (load, save, reset, cancel).
@@ -14,7 +15,7 @@ Item {
 
     Image {
         anchors.fill: parent
-        source: root.img("list_pf/background.png")
+        source: Theme.img("list_pf/background.png")
     }
 
     Column {
@@ -32,16 +33,16 @@ Item {
 
                 Image {
                     anchors.fill: parent
-                    source: root.img("list_pf/profileFW_" + (entry.lit ? "1" : "0") + ".png")
+                    source: Theme.img("list_pf/profileFW_" + (entry.lit ? "1" : "0") + ".png")
                 }
                 Text {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     text: "P" + (index < 9 ? "0" : "") + (index + 1)
-                    color: entry.lit ? root.globalSetting_color : root.globalSetting_enabledColor
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size + 1
+                    color: entry.lit ? Theme.highlightColor : Theme.textColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize + 1
                     font.bold: true
                 }
                 MouseArea {

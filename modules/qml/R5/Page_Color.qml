@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // Lighting page (function menu entry 2): the light effect with its
@@ -81,33 +82,6 @@ Item {
         function onBtnTotalApplyClicked() { page_Color.apply() }
     }
 
-    component Caption: Text {
-        height: 20
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        color: root.globalSetting_enabledColor
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size
-        font.bold: true
-    }
-
-    component Heading: Text {
-        height: 22
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        color: root.globalSetting_color
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size + 1
-        font.bold: true
-        font.letterSpacing: 1
-    }
-
-    component Rule: Rectangle {
-        height: 1
-        color: root.globalSetting_color
-        opacity: 0.18
-    }
-
     // ---- The mouse, lit as the effect would light it ---------------------------
 
     Item {
@@ -120,7 +94,7 @@ Item {
         property real level: 1.0
         property real hue: 0.5
         readonly property color glowColor: page_Color.effect === lightModel.effectNeon
-                                           ? Qt.hsva(hue, 0.9, 1, 1) : root.globalSetting_color
+                                           ? Qt.hsva(hue, 0.9, 1, 1) : Theme.highlightColor
 
         Repeater {
             model: 5
@@ -137,7 +111,7 @@ Item {
 
         Image {
             anchors.centerIn: parent
-            source: root.img("model_ms/model_R5_Color.png")
+            source: Theme.img("model_ms/model_R5_Color.png")
             opacity: 0.55 + 0.45 * preview.level
         }
 
@@ -178,12 +152,12 @@ Item {
         x: 320; y: 6
         width: 419; height: 384
         border { left: 14; right: 14; top: 14; bottom: 14 }
-        source: root.img("list_center/panel.png")
+        source: Theme.img("list_center/panel.png")
 
         Heading {
             x: 22; y: 14
             width: 300
-            text: root.str(7)
+            text: Texts.str(7)
         }
 
         Rule { x: 22; y: 42; width: parent.width - 44 }
@@ -200,7 +174,7 @@ Item {
                     width: 180
                     height: 34
                     picture: "common/button"
-                    text: root.strOr(lightModel.effectStringIds[index], lightModel.effectFallbacks[index])
+                    text: Texts.strOr(lightModel.effectStringIds[index], lightModel.effectFallbacks[index])
                     checked: page_Color.effect === index
                     onClicked: page_Color.effect = index
                 }
@@ -218,7 +192,7 @@ Item {
                 Caption {
                     width: 110
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.str(4)
+                    text: Texts.str(4)
                     opacity: brightnessSlider.enabled ? 1.0 : 0.5
                 }
                 Slider {
@@ -234,9 +208,9 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: String(brightnessSlider.index + 1)
                     opacity: brightnessSlider.enabled ? 1.0 : 0.5
-                    color: root.globalSetting_color
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size
+                    color: Theme.highlightColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize
                     font.bold: true
                 }
             }
@@ -246,7 +220,7 @@ Item {
                 Caption {
                     width: 110
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.str(3)
+                    text: Texts.str(3)
                     opacity: speedSlider.enabled ? 1.0 : 0.5
                 }
                 Slider {
@@ -262,9 +236,9 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: String(speedSlider.index + 1)
                     opacity: speedSlider.enabled ? 1.0 : 0.5
-                    color: root.globalSetting_color
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size
+                    color: Theme.highlightColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize
                     font.bold: true
                 }
             }
@@ -289,7 +263,7 @@ Item {
             Button_2state {
                 objectName: "colorReset"
                 picture: "common/button"
-                text: root.str(106)
+                text: Texts.str(106)
                 onClicked: {
                     root.setProtectUI(800)
                     page_Color.reset()
@@ -298,7 +272,7 @@ Item {
             Button_2state {
                 objectName: "colorApply"
                 picture: "common/button"
-                text: root.str(107)
+                text: Texts.str(107)
                 onClicked: {
                     root.setProtectUI(800)
                     page_Color.apply()

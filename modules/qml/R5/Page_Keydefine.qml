@@ -413,7 +413,7 @@ Item {
     // ---- Texts --------------------------------------------------------------
 
     function label(pair) {
-        return root.strOr(pair[0], pair[1])
+        return Texts.strOr(pair[0], pair[1])
     }
 
     function labels(pairs) {
@@ -426,7 +426,7 @@ Item {
     function mediaNames() {
         var out = []
         for (var i = 0; i < keyModel.mediaUsages.length; ++i)
-            out.push(root.str(keyModel.mediaFirstString + i))
+            out.push(Texts.str(keyModel.mediaFirstString + i))
         return out
     }
 
@@ -456,7 +456,7 @@ Item {
             detail = d.entry >= 0 ? label(keyModel.mouseStrings[d.entry]) : hexText(r)
             break
         case keyModel.menuMedia:
-            detail = d.entry >= 0 ? root.str(keyModel.mediaFirstString + d.entry) : hexText(r)
+            detail = d.entry >= 0 ? Texts.str(keyModel.mediaFirstString + d.entry) : hexText(r)
             break
         case keyModel.menuCombo:
             var keys = []
@@ -481,7 +481,7 @@ Item {
             detail = d.entry >= 0 ? label(keyModel.gunStrings[d.entry]) : hexText(r)
             break
         default:
-            return r[0] === keyModel.typeLight ? root.str(111) : hexText(r)
+            return r[0] === keyModel.typeLight ? Texts.str(111) : hexText(r)
         }
         return label(keyModel.menuStrings[d.menu]) + "  ›  " + detail
     }
@@ -501,96 +501,11 @@ Item {
         function onBtnTotalApplyClicked() { page_Keydefine.sendRecords() }
     }
 
-    // ---- Pieces -------------------------------------------------------------
-
-    component Caption: Text {
-        color: root.globalSetting_enabledColor
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size
-        font.bold: true
-        font.letterSpacing: 1
-        elide: Text.ElideRight
-    }
-
-    // A framed list of texts, one of them selected; every row exists, so the
-    // rows can be found by name.
-    component ChoiceList: Item {
-        id: choice
-        property var texts: []
-        property int currentIndex: -1
-        property string rowName: "choice"
-        property int rowHeight: 22
-        signal chosen(int index)
-
-        clip: true
-        opacity: enabled ? 1.0 : 0.4
-
-        function ensureVisible(index) {
-            if (index < 0)
-                return
-            var top = index * rowHeight
-            if (top < flick.contentY)
-                flick.contentY = top
-            else if (top + rowHeight > flick.contentY + flick.height)
-                flick.contentY = top + rowHeight - flick.height
-        }
-        onCurrentIndexChanged: ensureVisible(currentIndex)
-
-        BorderImage {
-            anchors.fill: parent
-            border { left: 10; right: 10; top: 10; bottom: 10 }
-            source: root.img("common/dropdownList.png")
-        }
-        Flickable {
-            id: flick
-            x: 5
-            y: 5
-            width: parent.width - 10 - (scrollBar.visible ? 8 : 0)
-            height: parent.height - 10
-            contentHeight: rows.height
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            // Rows placed by hand rather than by a positioner, so that they
-            // stand in place as soon as the list is shown.
-            Item {
-                id: rows
-                width: flick.width
-                height: choice.texts.length * choice.rowHeight
-                Repeater {
-                    model: choice.texts
-                    FileListButton {
-                        objectName: choice.rowName + index
-                        y: index * choice.rowHeight
-                        width: rows.width
-                        height: choice.rowHeight
-                        name: modelData
-                        selected: index === choice.currentIndex
-                        onClicked: {
-                            ui_View.playMedia_Index(4)
-                            choice.chosen(index)
-                        }
-                    }
-                }
-            }
-        }
-        Rectangle {
-            id: scrollBar
-            visible: flick.contentHeight > flick.height
-            x: choice.width - 9
-            y: 5 + flick.visibleArea.yPosition * flick.height
-            width: 3
-            height: Math.max(12, flick.visibleArea.heightRatio * flick.height)
-            radius: 1.5
-            color: root.globalSetting_color
-            opacity: 0.6
-        }
-    }
-
     // ---- Layout -------------------------------------------------------------
 
     Image {
         x: 30; y: 18
-        source: root.img("model_ms/model_R5_KeyDefine.png")
+        source: Theme.img("model_ms/model_R5_KeyDefine.png")
     }
 
     BorderImage {
@@ -598,7 +513,7 @@ Item {
         x: 306; y: 14
         width: 428; height: 368
         border { left: 14; right: 14; top: 14; bottom: 14 }
-        source: root.img("list_center/panel.png")
+        source: Theme.img("list_center/panel.png")
     }
 
     DropdownList {
@@ -619,16 +534,16 @@ Item {
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight
         text: page_Keydefine.selectedId >= 0 ? page_Keydefine.summary(page_Keydefine.selectedRecord) : ""
-        color: root.globalSetting_color
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size
+        color: Theme.highlightColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSize
         font.bold: true
     }
 
     Rectangle {
         x: 322; y: 66
         width: 396; height: 1
-        color: root.globalSetting_color
+        color: Theme.highlightColor
         opacity: 0.25
     }
 
@@ -653,7 +568,7 @@ Item {
     Rectangle {
         x: 450; y: 78
         width: 1; height: 246
-        color: root.globalSetting_color
+        color: Theme.highlightColor
         opacity: 0.25
     }
 
@@ -667,7 +582,7 @@ Item {
             objectName: "kdKeyboardBlock"
             anchors.fill: parent
             visible: page_Keydefine.menuIndex === keyModel.menuKeyboard
-            Caption { text: root.str(74) }
+            Label { text: Texts.str(74) }
             KeyInput {
                 id: keyField
                 objectName: "kdKeyInput"
@@ -724,7 +639,7 @@ Item {
                     page_Keydefine.setCombo(index, page_Keydefine.comboKey2, page_Keydefine.comboKey3)
                 }
             }
-            Caption { y: 44; text: root.str(74) }
+            Label { y: 44; text: Texts.str(74) }
             KeyInput_2 {
                 id: comboKey2Field
                 objectName: "kdComboKey2"
@@ -739,8 +654,8 @@ Item {
                 text: "+"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                color: root.globalSetting_enabledColor
-                font.pixelSize: root.globalSetting_size + 4
+                color: Theme.textColor
+                font.pixelSize: Theme.fontSize + 4
                 font.bold: true
             }
             KeyInput_2 {
@@ -765,11 +680,11 @@ Item {
                 texts: page_Keydefine.macroNames
                 currentIndex: page_Keydefine.macroEntry
                 onChosen: function (index) { page_Keydefine.chooseMacro(index) }
-                Caption {
+                Label {
                     anchors.centerIn: parent
                     visible: page_Keydefine.macroNames.length === 0
                     text: "—"
-                    color: root.globalSetting_disabledColor
+                    color: Theme.disabledTextColor
                 }
             }
             // The mouse's twelve macro slots, lit while a button uses them.
@@ -783,7 +698,7 @@ Item {
                         width: (260 - 11 * 4) / 12
                         height: 5
                         radius: 1
-                        color: root.globalSetting_color
+                        color: Theme.highlightColor
                         opacity: keyModel.usedSlots()[index] ? 0.9 : 0.18
                     }
                 }
@@ -792,7 +707,7 @@ Item {
                 objectName: "kdPlayMode0"
                 y: 146
                 index: 0
-                text: root.str(96)
+                text: Texts.str(96)
                 checked: page_Keydefine.playMode === 0
                 onSelected: function (i) { page_Keydefine.setPlayMode(i) }
             }
@@ -806,17 +721,17 @@ Item {
                 value: 1
                 onValueEdited: function (v) { page_Keydefine.setMacroCount(v) }
             }
-            Caption {
+            Label {
                 x: 216; y: 142
                 width: 44; height: 26
                 verticalAlignment: Text.AlignVCenter
-                text: root.str(97)
+                text: Texts.str(97)
             }
             RadioButton {
                 objectName: "kdPlayMode1"
                 y: 182
                 index: 1
-                text: root.str(98)
+                text: Texts.str(98)
                 checked: page_Keydefine.playMode === 1
                 onSelected: function (i) { page_Keydefine.setPlayMode(i) }
             }
@@ -824,7 +739,7 @@ Item {
                 objectName: "kdPlayMode2"
                 y: 214
                 index: 2
-                text: root.str(99)
+                text: Texts.str(99)
                 checked: page_Keydefine.playMode === 2
                 onSelected: function (i) { page_Keydefine.setPlayMode(i) }
             }
@@ -834,7 +749,7 @@ Item {
             objectName: "kdFireBlock"
             anchors.fill: parent
             visible: page_Keydefine.menuIndex === keyModel.menuFire
-            Caption { text: root.str(47) + " / " + root.str(74) }
+            Label { text: Texts.str(47) + " / " + Texts.str(74) }
             DropdownList {
                 id: fireSourceList
                 objectName: "kdFireSource"
@@ -855,7 +770,7 @@ Item {
                     page_Keydefine.setFire(code, page_Keydefine.fireSpeed, page_Keydefine.fireCount)
                 }
             }
-            Caption { y: 68; text: root.str(3) }
+            Label { y: 68; text: Texts.str(3) }
             Slider {
                 id: fireSpeedSlider
                 objectName: "kdFireSpeed"
@@ -865,7 +780,7 @@ Item {
                 index: keyModel.fireSpeedDefault
                 onMoved: function (i) { page_Keydefine.setFire(page_Keydefine.fireSource, i, page_Keydefine.fireCount) }
             }
-            Caption { y: 136; text: root.str(97) }
+            Label { y: 136; text: Texts.str(97) }
             ValueInput {
                 id: fireCountField
                 objectName: "kdFireCount"
@@ -893,7 +808,7 @@ Item {
         objectName: "kdReset"
         x: 486; y: 338
         width: 110
-        text: root.str(77)
+        text: Texts.str(77)
         enabled: page_Keydefine.selectedId >= 0
         onClicked: page_Keydefine.resetSelected()
     }
@@ -902,7 +817,7 @@ Item {
         objectName: "kdApply"
         x: 608; y: 338
         width: 110
-        text: root.str(107)
+        text: Texts.str(107)
         onClicked: page_Keydefine.apply()
     }
 }

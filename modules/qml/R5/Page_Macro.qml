@@ -281,17 +281,6 @@ Item {
         insertSteps([{value: step.value, tag: step.tag}])
     }
 
-    // ---- Pieces -------------------------------------------------------------
-
-    component Caption: Text {
-        color: root.globalSetting_enabledColor
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size
-        font.bold: true
-        font.letterSpacing: 1
-        elide: Text.ElideRight
-    }
-
     // ---- Layout -------------------------------------------------------------
 
     FileList {
@@ -333,23 +322,23 @@ Item {
         x: 280; y: 14
         width: 454; height: 368
         border { left: 14; right: 14; top: 14; bottom: 14 }
-        source: root.img("list_center/panel.png")
+        source: Theme.img("list_center/panel.png")
     }
 
-    Caption {
+    Label {
         objectName: "mcTitle"
         x: 298; y: 26
         width: 200
-        text: page_Macro.currentName !== "" ? page_Macro.currentName : root.str(44)
-        color: page_Macro.currentName !== "" ? root.globalSetting_color : root.globalSetting_enabledColor
+        text: page_Macro.currentName !== "" ? page_Macro.currentName : Texts.str(44)
+        color: page_Macro.currentName !== "" ? Theme.highlightColor : Theme.textColor
     }
 
-    Caption {
+    Label {
         x: 298; y: 26
         width: 240
         horizontalAlignment: Text.AlignRight
         text: stepModel.count > 0 ? String(stepModel.count) : ""
-        color: root.globalSetting_disabledColor
+        color: Theme.disabledTextColor
     }
 
     // The steps.
@@ -360,7 +349,7 @@ Item {
         BorderImage {
             anchors.fill: parent
             border { left: 12; right: 12; top: 12; bottom: 12 }
-            source: root.img("common/fileListFrame.png")
+            source: Theme.img("common/fileListFrame.png")
         }
 
         ListView {
@@ -383,7 +372,7 @@ Item {
                 BorderImage {
                     anchors.fill: parent
                     border { left: 6; right: 6; top: 6; bottom: 6 }
-                    source: root.img("common/fileListItem_1.png")
+                    source: Theme.img("common/fileListItem_1.png")
                     visible: stepRow.isSelected || stepArea.containsMouse
                     opacity: stepRow.isSelected ? 1.0 : 0.45
                 }
@@ -393,9 +382,9 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignRight
                     text: index + 1
-                    color: root.globalSetting_disabledColor
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size - 1
+                    color: Theme.disabledTextColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize - 1
                 }
                 Text {
                     x: 42
@@ -403,9 +392,9 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     text: stepRow.isDelay ? model.value + " ms" : model.value
-                    color: stepRow.isSelected ? root.globalSetting_color : root.globalSetting_enabledColor
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size
+                    color: stepRow.isSelected ? Theme.highlightColor : Theme.textColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize
                     font.bold: !stepRow.isDelay
                 }
                 Text {
@@ -414,10 +403,10 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignRight
                     text: String(model.tag).trim()
-                    color: stepRow.isDelay ? root.globalSetting_disabledColor
-                                           : (stepRow.isSelected ? root.globalSetting_color : root.globalSetting_enabledColor)
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size - 1
+                    color: stepRow.isDelay ? Theme.disabledTextColor
+                                           : (stepRow.isSelected ? Theme.highlightColor : Theme.textColor)
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize - 1
                 }
                 MouseArea {
                     id: stepArea
@@ -435,12 +424,12 @@ Item {
             height: parent.height - 16
             visible: stepList.contentHeight > stepList.height
             fillMode: Image.Stretch
-            source: root.img("common/scrollTrack.png")
+            source: Theme.img("common/scrollTrack.png")
             Image {
                 y: stepList.visibleArea.yPosition * parent.height
                 height: Math.max(16, stepList.visibleArea.heightRatio * parent.height)
                 fillMode: Image.Stretch
-                source: root.img("common/scrollHandle.png")
+                source: Theme.img("common/scrollHandle.png")
             }
         }
     }
@@ -498,10 +487,10 @@ Item {
                     anchors.top: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: parent.hovered
-                    text: root.str(80 + index)
-                    color: root.globalSetting_color
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size - 2
+                    text: Texts.str(80 + index)
+                    color: Theme.highlightColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize - 2
                     font.bold: true
                 }
             }
@@ -515,7 +504,7 @@ Item {
         enabled: page_Macro.editable
         opacity: enabled ? 1.0 : 0.5
 
-        Caption { text: root.str(74) }
+        Label { text: Texts.str(74) }
         KeyInput {
             id: keyField
             objectName: "mcKeyInput"
@@ -542,7 +531,7 @@ Item {
             font.pixelSize: 10
         }
 
-        Caption { y: 72; text: root.str(47) }
+        Label { y: 72; text: Texts.str(47) }
         DropdownList {
             id: mouseList
             objectName: "mcMouseList"
@@ -558,7 +547,7 @@ Item {
             onClicked: page_Macro.addMouseButton(mouseList.currentIndex)
         }
 
-        Caption { y: 144; text: KeyNames.delayTag.trim() }
+        Label { y: 144; text: KeyNames.delayTag.trim() }
         ValueInput {
             id: delayField
             objectName: "mcDelay"
@@ -568,7 +557,7 @@ Item {
             maximum: 65535
             value: 1000
         }
-        Caption {
+        Label {
             x: 96; y: 166
             height: 26
             verticalAlignment: Text.AlignVCenter

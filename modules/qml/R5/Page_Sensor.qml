@@ -198,33 +198,6 @@ Item {
         function onBtnTotalApplyClicked() { page_Sensor.apply() }
     }
 
-    component Caption: Text {
-        height: 20
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        color: root.globalSetting_enabledColor
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size
-        font.bold: true
-    }
-
-    component Heading: Text {
-        height: 22
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        color: root.globalSetting_color
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size + 1
-        font.bold: true
-        font.letterSpacing: 1
-    }
-
-    component Rule: Rectangle {
-        height: 1
-        color: root.globalSetting_color
-        opacity: 0.18
-    }
-
     // A pointer setting: caption, slider (the row's child), what the system gets.
     component PointerRow: Item {
         property string caption
@@ -242,9 +215,9 @@ Item {
             width: 46
             horizontalAlignment: Text.AlignRight
             text: parent.valueText
-            color: root.globalSetting_color
-            font.family: root.globalSetting_fontFamily
-            font.pixelSize: root.globalSetting_size
+            color: Theme.highlightColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSize
             font.bold: true
         }
     }
@@ -256,12 +229,12 @@ Item {
         x: 20; y: 6
         width: 719; height: 122
         border { left: 14; right: 14; top: 14; bottom: 14 }
-        source: root.img("list_center/panel.png")
+        source: Theme.img("list_center/panel.png")
 
         Heading {
             x: 20; y: 12
             width: 300
-            text: root.str(104)
+            text: Texts.str(104)
         }
 
         Row {
@@ -269,7 +242,7 @@ Item {
             anchors.rightMargin: 20
             y: 12
             spacing: 10
-            Caption { text: root.str(86) }
+            Caption { text: Texts.str(86) }
             Heading {
                 id: sensorLabel
                 objectName: "sensorLabel"
@@ -318,12 +291,12 @@ Item {
         x: 20; y: 136
         width: 412; height: 254
         border { left: 14; right: 14; top: 14; bottom: 14 }
-        source: root.img("list_center/panel.png")
+        source: Theme.img("list_center/panel.png")
 
         Heading {
             x: 20; y: 12
             width: 300
-            text: root.str(100)
+            text: Texts.str(100)
         }
 
         ButtonGroup_4 {
@@ -342,17 +315,17 @@ Item {
             x: 20; y: 94
             spacing: 4
             PointerRow {
-                caption: root.str(101)
+                caption: Texts.str(101)
                 valueText: String(cursorSpeedSlider.index)
                 Slider_11 { id: cursorSpeedSlider; objectName: "cursorSpeed"; x: 170; width: 150; anchors.verticalCenter: parent.verticalCenter }
             }
             PointerRow {
-                caption: root.str(102)
+                caption: Texts.str(102)
                 valueText: String(scrollLinesSlider.index + 1)
                 Slider_11 { id: scrollLinesSlider; objectName: "scrollLines"; x: 170; width: 150; anchors.verticalCenter: parent.verticalCenter }
             }
             PointerRow {
-                caption: root.str(103)
+                caption: Texts.str(103)
                 valueText: String(900 - 70 * doubleClickSlider.index) + " ms"
                 Slider_11 { id: doubleClickSlider; objectName: "doubleClick"; x: 170; width: 150; anchors.verticalCenter: parent.verticalCenter }
             }
@@ -367,7 +340,7 @@ Item {
             Button_2state {
                 objectName: "sensorReset"
                 picture: "common/button"
-                text: root.str(106)
+                text: Texts.str(106)
                 onClicked: {
                     root.setProtectUI(800)
                     page_Sensor.reset()
@@ -376,7 +349,7 @@ Item {
             Button_2state {
                 objectName: "sensorApply"
                 picture: "common/button"
-                text: root.str(107)
+                text: Texts.str(107)
                 onClicked: {
                     root.setProtectUI(800)
                     page_Sensor.apply()
@@ -392,12 +365,12 @@ Item {
         x: 440; y: 136
         width: 299; height: 254
         border { left: 14; right: 14; top: 14; bottom: 14 }
-        source: root.img("list_center/panel.png")
+        source: Theme.img("list_center/panel.png")
 
         Heading {
             x: 20; y: 12
             width: parent.width - 40
-            text: root.str(105)
+            text: Texts.str(105)
         }
 
         Rule { x: 20; y: 38; width: parent.width - 40 }
@@ -423,9 +396,9 @@ Item {
                 var c = indicatorGroup.rgbOf(indicatorGroup.currentIndex)
                 return "R " + c[0] + "   G " + c[1] + "   B " + c[2]
             }
-            color: root.globalSetting_enabledColor
-            font.family: root.globalSetting_fontFamily
-            font.pixelSize: root.globalSetting_size
+            color: Theme.textColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSize
             font.bold: true
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // Recoil page (function menu entry 4): per game a table of twelve guns with
@@ -109,7 +110,7 @@ Item {
     }
 
     function gameName(game) {
-        return root.strOr(recoilTables.gameStringIds[game], recoilTables.gameFallbacks[game])
+        return Texts.strOr(recoilTables.gameStringIds[game], recoilTables.gameFallbacks[game])
     }
 
     // A stored record as the page keeps it; a short one keeps what it lacks.
@@ -265,38 +266,11 @@ Item {
     onFirePeriodChanged: syncInputs()
     Component.onCompleted: syncInputs()
 
-    component Caption: Text {
-        height: 20
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        color: root.globalSetting_enabledColor
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size
-        font.bold: true
-    }
-
-    component Heading: Text {
-        height: 22
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        color: root.globalSetting_color
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size + 1
-        font.bold: true
-        font.letterSpacing: 1
-    }
-
-    component Rule: Rectangle {
-        height: 1
-        color: root.globalSetting_color
-        opacity: 0.18
-    }
-
     component RangeText: Text {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        color: root.globalSetting_enabledColor
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size
+        color: Theme.textColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSize
         font.bold: true
     }
 
@@ -307,12 +281,12 @@ Item {
         x: 20; y: 6
         width: 340; height: 384
         border { left: 14; right: 14; top: 14; bottom: 14 }
-        source: root.img("list_center/panel.png")
+        source: Theme.img("list_center/panel.png")
 
         Caption {
             x: 22; y: 20
             width: 100
-            text: root.strOr(127, "GAME")
+            text: Texts.strOr(127, "GAME")
         }
 
         DropdownList {
@@ -333,19 +307,19 @@ Item {
             objectName: "gunPicture"
             x: (parent.width - width) / 2
             y: 68
-            source: root.img("gun/gunFrame.png")
+            source: Theme.img("gun/gunFrame.png")
             Image {
                 objectName: "gunPictureImage"
                 anchors.centerIn: parent
-                source: root.img("gun/" + page_pressGun.currentGame + "/" + page_pressGun.currentGun + ".png")
+                source: Theme.img("gun/" + page_pressGun.currentGame + "/" + page_pressGun.currentGun + ".png")
                 opacity: gunFrameArea.containsMouse ? 1.0 : 0.9
             }
             Text {
                 x: 12; y: 8
-                text: root.strOr(128, "GUN") + " " + (page_pressGun.currentGun + 1)
-                color: root.globalSetting_color
-                font.family: root.globalSetting_fontFamily
-                font.pixelSize: root.globalSetting_size - 1
+                text: Texts.strOr(128, "GUN") + " " + (page_pressGun.currentGun + 1)
+                color: Theme.highlightColor
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSize - 1
                 font.bold: true
                 opacity: 0.8
             }
@@ -355,8 +329,8 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 6
                 text: "▼"
-                color: gunFrameArea.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor
-                font.pixelSize: root.globalSetting_size
+                color: gunFrameArea.containsMouse ? Theme.highlightColor : Theme.textColor
+                font.pixelSize: Theme.fontSize
             }
             MouseArea {
                 id: gunFrameArea
@@ -376,7 +350,7 @@ Item {
             width: 240
             height: 28
             border { left: 8; right: 8; top: 8; bottom: 8 }
-            source: root.img("common/valueFrame_" + (nameInput.activeFocus ? "1" : "0") + ".png")
+            source: Theme.img("common/valueFrame_" + (nameInput.activeFocus ? "1" : "0") + ".png")
 
             TextInput {
                 id: nameInput
@@ -389,10 +363,10 @@ Item {
                 clip: true
                 maximumLength: 24
                 selectByMouse: true
-                color: root.globalSetting_color
+                color: Theme.highlightColor
                 selectionColor: "#60FFFFFF"
-                font.family: root.globalSetting_fontFamily
-                font.pixelSize: root.globalSetting_size
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSize
                 font.bold: true
                 onAccepted: focus = false
                 onActiveFocusChanged: if (!activeFocus) page_pressGun.commitName()
@@ -401,10 +375,10 @@ Item {
                 objectName: "gunNamePlaceholder"
                 anchors.centerIn: parent
                 visible: nameInput.text === "" && !nameInput.activeFocus
-                text: root.strOr(140, "Type name")
+                text: Texts.strOr(140, "Type name")
                 color: "#808080"
-                font.family: root.globalSetting_fontFamily
-                font.pixelSize: root.globalSetting_size
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSize
                 font.italic: true
             }
             Connections {
@@ -418,7 +392,7 @@ Item {
         Caption {
             x: 22; y: 256
             width: 200
-            text: root.str(93)
+            text: Texts.str(93)
         }
 
         Row {
@@ -433,7 +407,7 @@ Item {
                     height: 72
                     readonly property bool chosen: page_pressGun.fireKey === index
                     Image {
-                        source: root.img(parent.chosen ? "gun/fireKey_H.png" : "gun/fireKey.png")
+                        source: Theme.img(parent.chosen ? "gun/fireKey_H.png" : "gun/fireKey.png")
                         opacity: parent.chosen || fireKeyArea.containsMouse ? 1.0 : 0.7
                     }
                     Text {
@@ -441,9 +415,9 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: String(index + 1)
-                        color: parent.chosen || fireKeyArea.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor
-                        font.family: root.globalSetting_fontFamily
-                        font.pixelSize: root.globalSetting_size + 3
+                        color: parent.chosen || fireKeyArea.containsMouse ? Theme.highlightColor : Theme.textColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSize + 3
                         font.bold: true
                     }
                     MouseArea {
@@ -467,7 +441,7 @@ Item {
         x: 372; y: 6
         width: 367; height: 384
         border { left: 14; right: 14; top: 14; bottom: 14 }
-        source: root.img("list_center/panel.png")
+        source: Theme.img("list_center/panel.png")
 
         Heading {
             objectName: "gunTitle"
@@ -476,7 +450,7 @@ Item {
             text: {
                 var name = String(page_pressGun.currentRecord[recoilTables.fName])
                 return page_pressGun.gameName(page_pressGun.currentGame) + "  ·  "
-                       + (name !== "" ? name : root.strOr(128, "GUN") + " " + (page_pressGun.currentGun + 1))
+                       + (name !== "" ? name : Texts.strOr(128, "GUN") + " " + (page_pressGun.currentGun + 1))
             }
         }
 
@@ -488,7 +462,7 @@ Item {
 
             Item {
                 width: 323; height: 28
-                Caption { width: 120; anchors.verticalCenter: parent.verticalCenter; text: root.str(121) }
+                Caption { width: 120; anchors.verticalCenter: parent.verticalCenter; text: Texts.str(121) }
                 Item {
                     x: 126
                     width: 80
@@ -508,12 +482,12 @@ Item {
                         visible: !yInput.visible
                         opacity: 0.6
                         border { left: 8; right: 8; top: 8; bottom: 8 }
-                        source: root.img("common/valueFrame_0.png")
+                        source: Theme.img("common/valueFrame_0.png")
                         Text {
                             anchors.centerIn: parent
                             text: "● ● ●"
-                            color: root.globalSetting_enabledColor
-                            font.pixelSize: root.globalSetting_size - 2
+                            color: Theme.textColor
+                            font.pixelSize: Theme.fontSize - 2
                         }
                     }
                 }
@@ -529,15 +503,15 @@ Item {
                     width: 190
                     maxVisible: 3
                     anchors.verticalCenter: parent.verticalCenter
-                    textX: [root.strOr(135, recoilTables.yModeFallbacks[0]), root.strOr(136, recoilTables.yModeFallbacks[1]),
-                            root.strOr(137, recoilTables.yModeFallbacks[2])]
+                    textX: [Texts.strOr(135, recoilTables.yModeFallbacks[0]), Texts.strOr(136, recoilTables.yModeFallbacks[1]),
+                            Texts.strOr(137, recoilTables.yModeFallbacks[2])]
                     onItemClicked: function (index) { page_pressGun.setYMode(index) }
                 }
             }
 
             Item {
                 width: 323; height: 28
-                Caption { width: 120; anchors.verticalCenter: parent.verticalCenter; text: root.str(122) }
+                Caption { width: 120; anchors.verticalCenter: parent.verticalCenter; text: Texts.str(122) }
                 ValueInput {
                     id: timesInput
                     objectName: "gunTimes"
@@ -558,7 +532,7 @@ Item {
 
             Item {
                 width: 323; height: 28
-                Caption { width: 120; anchors.verticalCenter: parent.verticalCenter; text: root.strOr(138, "FIRE TIME") }
+                Caption { width: 120; anchors.verticalCenter: parent.verticalCenter; text: Texts.strOr(138, "FIRE TIME") }
                 ValueInput {
                     id: fireTimeInput
                     objectName: "fireTime"
@@ -572,7 +546,7 @@ Item {
 
             Item {
                 width: 323; height: 28
-                Caption { width: 120; anchors.verticalCenter: parent.verticalCenter; text: root.strOr(139, "FIRE PERIOD") }
+                Caption { width: 120; anchors.verticalCenter: parent.verticalCenter; text: Texts.strOr(139, "FIRE PERIOD") }
                 ValueInput {
                     id: firePeriodInput
                     objectName: "firePeriod"
@@ -597,13 +571,13 @@ Item {
             Checkbox {
                 id: enableCheck
                 objectName: "gunEnable"
-                text: root.str(123)
+                text: Texts.str(123)
                 onToggled: function (checked) { page_pressGun.setFlag(recoilTables.fEnable, checked) }
             }
             Checkbox {
                 id: cursorReturnCheck
                 objectName: "gunCursorReturn"
-                text: root.str(124)
+                text: Texts.str(124)
                 onToggled: function (checked) { page_pressGun.setFlag(recoilTables.fCursorReturn, checked) }
             }
         }
@@ -615,7 +589,7 @@ Item {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 18
             picture: "common/button"
-            text: root.str(107)
+            text: Texts.str(107)
             onClicked: page_pressGun.apply()
         }
     }
@@ -645,7 +619,7 @@ Item {
             id: gunList
             x: (parent.width - width) / 2
             y: (parent.height - height) / 2
-            source: root.img("gun/gunList.png")
+            source: Theme.img("gun/gunList.png")
             // Swallow presses between the cells.
             MouseArea { anchors.fill: parent }
 
@@ -663,7 +637,7 @@ Item {
                     height: 93
                     Image {
                         anchors.centerIn: parent
-                        source: root.img("gun/gunCell_1.png")
+                        source: Theme.img("gun/gunCell_1.png")
                         visible: cellArea.containsMouse || index === page_pressGun.currentGun
                         opacity: cellArea.containsMouse ? 1.0 : 0.7
                     }
@@ -674,7 +648,7 @@ Item {
                         height: 45
                         fillMode: Image.PreserveAspectFit
                         smooth: true
-                        source: root.img("gun/" + page_pressGun.currentGame + "/" + index + ".png")
+                        source: Theme.img("gun/" + page_pressGun.currentGame + "/" + index + ".png")
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -682,12 +656,12 @@ Item {
                         width: 120
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        text: cell.name !== "" ? cell.name : root.strOr(128, "GUN") + " " + (index + 1)
+                        text: cell.name !== "" ? cell.name : Texts.strOr(128, "GUN") + " " + (index + 1)
                         color: index === page_pressGun.currentGun || cellArea.containsMouse
-                               ? root.globalSetting_color : root.globalSetting_enabledColor
+                               ? Theme.highlightColor : Theme.textColor
                         opacity: cell.name !== "" ? 1.0 : 0.6
-                        font.family: root.globalSetting_fontFamily
-                        font.pixelSize: root.globalSetting_size
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSize
                         font.bold: true
                     }
                     MouseArea {

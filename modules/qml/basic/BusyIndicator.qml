@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Busy lock display. While it runs, a shield swallows every press, release,
 // hover and wheel event so nothing under it reacts, even if the host widget
@@ -31,9 +32,9 @@ Item {
         objectName: "busyText"
         anchors.centerIn: parent
         text: "LOADING ......"
-        color: root.globalSetting_color
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size + 9
+        color: Theme.highlightColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSize + 9
         font.bold: true
         style: Text.Outline
         styleColor: "#C0000000"

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Window body and frame. A custom background replaces the skin's body picture
 // inside the body area; the frame stays on top so the window keeps its edge.
@@ -13,7 +14,7 @@ Item {
     Image {
         id: bodyPicture
         anchors.fill: parent
-        source: root.img("background.png")
+        source: Theme.img("background.png")
         visible: !environment.customShown
     }
 
@@ -36,6 +37,6 @@ Item {
     Image {
         id: framePicture
         anchors.fill: parent
-        source: root.img("frame/frameBackground.png")
+        source: Theme.img("frame/frameBackground.png")
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // The two decoration pictures and the web logo. The logo has its own opacity
@@ -13,13 +14,13 @@ Item {
 
     Image {
         x: 8; y: 104
-        source: root.img("frame/decoration1.png")
+        source: Theme.img("frame/decoration1.png")
         opacity: decorationLayer.decorationOpacity
     }
 
     Image {
         x: 8; y: 434
-        source: root.img("frame/decoration2.png")
+        source: Theme.img("frame/decoration2.png")
         opacity: decorationLayer.decorationOpacity
     }
 

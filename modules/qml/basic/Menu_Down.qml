@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // Bottom bar with the global reset and save. Every page listens to the two
@@ -13,16 +14,16 @@ Item {
 
     Image {
         anchors.fill: parent
-        source: root.img("list_dn/background.png")
+        source: Theme.img("list_dn/background.png")
     }
 
     Text {
         x: 40
         anchors.verticalCenter: parent.verticalCenter
         text: "P" + (root.mainFrame.currentProfile < 9 ? "0" : "") + (root.mainFrame.currentProfile + 1)
-        color: root.globalSetting_color
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size + 3
+        color: Theme.highlightColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSize + 3
         font.bold: true
     }
 
@@ -31,7 +32,7 @@ Item {
         objectName: "btnTotalReset"
         x: 612; y: 10
         picture: "list_dn/button"
-        text: root.str(113)
+        text: Texts.str(113)
         onClicked: {
             root.setProtectUI(800)
             menuDown.btnTotalResetClicked()
@@ -43,7 +44,7 @@ Item {
         objectName: "btnTotalApply"
         x: 782; y: 10
         picture: "list_dn/button"
-        text: root.str(114)
+        text: Texts.str(114)
         onClicked: {
             root.setProtectUI(2000)
             menuDown.btnTotalApplyClicked()

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // Top bar: the settings button (button 0) and the close button (button 1).
@@ -13,7 +14,7 @@ Item {
 
     Image {
         anchors.fill: parent
-        source: root.img("list_up/background.png")
+        source: Theme.img("list_up/background.png")
     }
 
     Button_2state {

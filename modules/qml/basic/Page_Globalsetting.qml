@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "../common"
 
 // Global settings panel: skin, sound, animation, language, background, text
@@ -144,7 +145,7 @@ Item {
     }
 
     function applyConfig(config) {
-        var v = intAt(config, 1, 1, root.skinCount)
+        var v = intAt(config, 1, 1, Theme.skinCount)
         if (!isNaN(v))
             applySkin(v - 1)
         v = intAt(config, 2, 0, 1)
@@ -291,9 +292,9 @@ Item {
         height: 34
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: root.globalSetting_enabledColor
-        font.family: root.globalSetting_fontFamily
-        font.pixelSize: root.globalSetting_size
+        color: Theme.textColor
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSize
         font.bold: true
     }
 
@@ -301,7 +302,7 @@ Item {
         id: slideAnimation
         target: content
         property: "x"
-        duration: root.animation_speed * 0.8
+        duration: Theme.animationSpeed * 0.8
         easing.type: Easing.OutCubic
     }
 
@@ -322,7 +323,7 @@ Item {
 
         Image {
             anchors.fill: parent
-            source: root.img("frame/settingPanel.png")
+            source: Theme.img("frame/settingPanel.png")
         }
 
         Text {
@@ -331,10 +332,10 @@ Item {
             y: 12
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: root.str(1)
-            color: root.globalSetting_color
-            font.family: root.globalSetting_fontFamily
-            font.pixelSize: root.globalSetting_size + 5
+            text: Texts.str(1)
+            color: Theme.highlightColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSize + 5
             font.bold: true
             font.letterSpacing: 2
         }
@@ -348,7 +349,7 @@ Item {
             Item {
                 width: parent.width; height: 34
                 visible: settingPanel.skinMenuShown
-                RowLabel { text: root.str(26) }
+                RowLabel { text: Texts.str(26) }
                 DropdownList {
                     id: skinMenu
                     objectName: "skinMenu"
@@ -356,8 +357,8 @@ Item {
                     width: 180
                     textX: {
                         var t = []
-                        for (var i = 0; i < root.skinCount; ++i)
-                            t.push(root.str(39 + i))
+                        for (var i = 0; i < Theme.skinCount; ++i)
+                            t.push(Texts.str(39 + i))
                         return t
                     }
                     currentIndex: settingPanel.skinIndex
@@ -367,41 +368,41 @@ Item {
 
             Item {
                 width: parent.width; height: 34
-                RowLabel { text: root.str(27) }
+                RowLabel { text: Texts.str(27) }
                 RadioButton {
                     objectName: "soundOn"
                     x: 132; anchors.verticalCenter: parent.verticalCenter
-                    index: 0; text: root.str(31); checked: settingPanel.soundOn
+                    index: 0; text: Texts.str(31); checked: settingPanel.soundOn
                     onSelected: settingPanel.applySound(true, true)
                 }
                 RadioButton {
                     objectName: "soundOff"
                     x: 226; anchors.verticalCenter: parent.verticalCenter
-                    index: 1; text: root.str(32); checked: !settingPanel.soundOn
+                    index: 1; text: Texts.str(32); checked: !settingPanel.soundOn
                     onSelected: settingPanel.applySound(false, true)
                 }
             }
 
             Item {
                 width: parent.width; height: 34
-                RowLabel { text: root.str(28) }
+                RowLabel { text: Texts.str(28) }
                 RadioButton {
                     objectName: "animationOn"
                     x: 132; anchors.verticalCenter: parent.verticalCenter
-                    index: 0; text: root.str(31); checked: settingPanel.animationOn
+                    index: 0; text: Texts.str(31); checked: settingPanel.animationOn
                     onSelected: settingPanel.applyAnimation(true)
                 }
                 RadioButton {
                     objectName: "animationOff"
                     x: 226; anchors.verticalCenter: parent.verticalCenter
-                    index: 1; text: root.str(32); checked: !settingPanel.animationOn
+                    index: 1; text: Texts.str(32); checked: !settingPanel.animationOn
                     onSelected: settingPanel.applyAnimation(false)
                 }
             }
 
             Item {
                 width: parent.width; height: 34
-                RowLabel { text: root.str(29) }
+                RowLabel { text: Texts.str(29) }
                 DropdownList {
                     id: languageMenu
                     objectName: "languageMenu"
@@ -415,41 +416,41 @@ Item {
 
             Item {
                 width: parent.width; height: 34
-                RowLabel { text: root.str(30) }
+                RowLabel { text: Texts.str(30) }
                 RadioButton {
                     objectName: "backgroundSystem"
                     x: 132; anchors.verticalCenter: parent.verticalCenter
-                    index: 0; text: root.str(125); checked: !settingPanel.customBackground
+                    index: 0; text: Texts.str(125); checked: !settingPanel.customBackground
                     onSelected: settingPanel.applyBackground(false, "")
                 }
                 RadioButton {
                     objectName: "backgroundUser"
                     x: 226; anchors.verticalCenter: parent.verticalCenter
-                    index: 1; text: root.str(126); checked: settingPanel.customBackground
+                    index: 1; text: Texts.str(126); checked: settingPanel.customBackground
                     onSelected: settingPanel.chooseCustomBackground()
                 }
             }
 
             Item {
                 width: parent.width; height: 34
-                RowLabel { text: root.str(33) + " " + root.str(34) }
+                RowLabel { text: Texts.str(33) + " " + Texts.str(34) }
                 RadioButton {
                     objectName: "sizeNormal"
                     x: 132; anchors.verticalCenter: parent.verticalCenter
-                    index: 0; text: root.str(37); checked: settingPanel.textSizeIndex === 0
+                    index: 0; text: Texts.str(37); checked: settingPanel.textSizeIndex === 0
                     onSelected: settingPanel.applyTextSize(0)
                 }
                 RadioButton {
                     objectName: "sizeLarger"
                     x: 226; anchors.verticalCenter: parent.verticalCenter
-                    index: 1; text: root.str(38); checked: settingPanel.textSizeIndex === 1
+                    index: 1; text: Texts.str(38); checked: settingPanel.textSizeIndex === 1
                     onSelected: settingPanel.applyTextSize(1)
                 }
             }
 
             Item {
                 width: parent.width; height: 34
-                RowLabel { text: root.str(33) + " " + root.str(35) }
+                RowLabel { text: Texts.str(33) + " " + Texts.str(35) }
                 Row {
                     x: 132
                     anchors.verticalCenter: parent.verticalCenter
@@ -469,7 +470,7 @@ Item {
                             }
                             Image {
                                 anchors.centerIn: parent
-                                source: root.img("common/colorFrame_"
+                                source: Theme.img("common/colorFrame_"
                                                  + (index === settingPanel.colorIndex || swatchArea.containsMouse ? "1" : "0") + ".png")
                             }
                             MouseArea {
@@ -489,7 +490,7 @@ Item {
 
             Item {
                 width: parent.width; height: 34
-                RowLabel { text: root.str(36) }
+                RowLabel { text: Texts.str(36) }
                 Slider {
                     objectName: "brightnessSlider"
                     x: 132; anchors.verticalCenter: parent.verticalCenter
@@ -513,9 +514,9 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     elide: Text.ElideMiddle
                     text: settingPanel.url
-                    color: linkArea.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor
-                    font.family: root.globalSetting_fontFamily
-                    font.pixelSize: root.globalSetting_size
+                    color: linkArea.containsMouse ? Theme.highlightColor : Theme.textColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSize
                     font.underline: linkArea.containsMouse
                     MouseArea {
                         id: linkArea
@@ -535,7 +536,7 @@ Item {
             objectName: "btnSettingReset"
             x: 44; y: 374
             picture: "common/button"
-            text: root.str(77)
+            text: Texts.str(77)
             onClicked: settingPanel.resetSettings()
         }
 
@@ -543,7 +544,7 @@ Item {
             objectName: "btnSettingApply"
             x: 186; y: 374
             picture: "common/button"
-            text: root.str(107)
+            text: Texts.str(107)
             onClicked: settingPanel.save()
         }
     }

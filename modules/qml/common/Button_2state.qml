@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Picture button. `picture` is a skin-relative stem: "<picture>_0.png" is the
 // normal face, "<picture>_1.png" the hovered or checked one. The face is a
@@ -11,7 +12,7 @@ Item {
     property bool checked: false
     property int clickSound: 4              // cue played on a click, -1 for none
     property real pressedOpacity: 0.2
-    property int fontSize: root.globalSetting_size
+    property int fontSize: Theme.fontSize
     property bool bold: true
     property alias horizontalAlignment: label.horizontalAlignment
     property int textLeftMargin: 6
@@ -32,7 +33,7 @@ Item {
         id: face
         anchors.fill: parent
         border { left: 8; right: 8; top: 8; bottom: 8 }
-        source: root.img(button.picture + (button.highlighted ? "_1" : "_0") + ".png")
+        source: Theme.img(button.picture + (button.highlighted ? "_1" : "_0") + ".png")
     }
 
     Text {
@@ -45,9 +46,9 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: !button.enabled ? root.globalSetting_disabledColor
-                               : (button.highlighted ? root.globalSetting_color : root.globalSetting_enabledColor)
-        font.family: root.globalSetting_fontFamily
+        color: !button.enabled ? Theme.disabledTextColor
+                               : (button.highlighted ? Theme.highlightColor : Theme.textColor)
+        font.family: Theme.fontFamily
         font.pixelSize: button.fontSize
         font.bold: button.bold
     }

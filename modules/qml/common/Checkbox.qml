@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Check picture and text; a click flips `checked` and reports it.
 Item {
@@ -6,7 +7,7 @@ Item {
 
     property bool checked: false
     property string text: ""
-    property int fontSize: root.globalSetting_size
+    property int fontSize: Theme.fontSize
 
     signal toggled(bool checked)
 
@@ -19,7 +20,7 @@ Item {
     Image {
         id: mark
         anchors.verticalCenter: parent.verticalCenter
-        source: root.img("common/checkbox_" + (checkbox.checked ? "1" : "0") + ".png")
+        source: Theme.img("common/checkbox_" + (checkbox.checked ? "1" : "0") + ".png")
     }
 
     Text {
@@ -28,9 +29,9 @@ Item {
         anchors.leftMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         text: checkbox.text
-        color: !checkbox.enabled ? root.globalSetting_disabledColor
-                                 : (checkbox.checked || area.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor)
-        font.family: root.globalSetting_fontFamily
+        color: !checkbox.enabled ? Theme.disabledTextColor
+                                 : (checkbox.checked || area.containsMouse ? Theme.highlightColor : Theme.textColor)
+        font.family: Theme.fontFamily
         font.pixelSize: checkbox.fontSize
         font.bold: true
     }

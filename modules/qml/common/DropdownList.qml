@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Text button that opens a list of `textX` entries and reports the clicked
 // index. `currentIndex` may be set by the owner at any time.
@@ -8,7 +9,7 @@ Item {
     property var textX: []
     property int currentIndex: 0
     property int maxVisible: 8
-    property int fontSize: root.globalSetting_size
+    property int fontSize: Theme.fontSize
     readonly property bool expanded: popupList.opened
     readonly property string currentText: currentIndex >= 0 && currentIndex < textX.length ? String(textX[currentIndex]) : ""
 
@@ -27,7 +28,7 @@ Item {
     BorderImage {
         anchors.fill: parent
         border { left: 8; right: 26; top: 8; bottom: 8 }
-        source: root.img("common/dropdown_" + (area.containsMouse || dropdown.expanded ? "1" : "0") + ".png")
+        source: Theme.img("common/dropdown_" + (area.containsMouse || dropdown.expanded ? "1" : "0") + ".png")
     }
 
     Text {
@@ -37,9 +38,9 @@ Item {
         text: dropdown.currentText
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: !dropdown.enabled ? root.globalSetting_disabledColor
-                                 : (area.containsMouse || dropdown.expanded ? root.globalSetting_color : root.globalSetting_enabledColor)
-        font.family: root.globalSetting_fontFamily
+        color: !dropdown.enabled ? Theme.disabledTextColor
+                                 : (area.containsMouse || dropdown.expanded ? Theme.highlightColor : Theme.textColor)
+        font.family: Theme.fontFamily
         font.pixelSize: dropdown.fontSize
         font.bold: true
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // List of file names in a frame. A right click opens a menu of `menuTexts`
 // and reports the entry; choosing entry `renameMenuIndex` renames the row in
@@ -8,7 +9,7 @@ Item {
 
     property var names: []
     property int currentIndex: -1
-    property var menuTexts: [root.str(85), root.str(112), root.str(78)]
+    property var menuTexts: [Texts.str(85), Texts.str(112), Texts.str(78)]
     property int renameMenuIndex: 1
     property int rowHeight: 26
     readonly property string currentName: currentIndex >= 0 && currentIndex < names.length ? String(names[currentIndex]) : ""
@@ -37,7 +38,7 @@ Item {
     BorderImage {
         anchors.fill: parent
         border { left: 12; right: 12; top: 12; bottom: 12 }
-        source: root.img("common/fileListFrame.png")
+        source: Theme.img("common/fileListFrame.png")
     }
 
     ListView {
@@ -75,12 +76,12 @@ Item {
         height: parent.height - 20
         visible: listView.contentHeight > listView.height
         fillMode: Image.Stretch
-        source: root.img("common/scrollTrack.png")
+        source: Theme.img("common/scrollTrack.png")
         Image {
             y: listView.visibleArea.yPosition * parent.height
             height: Math.max(16, listView.visibleArea.heightRatio * parent.height)
             fillMode: Image.Stretch
-            source: root.img("common/scrollHandle.png")
+            source: Theme.img("common/scrollHandle.png")
         }
     }
 

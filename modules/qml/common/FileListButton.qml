@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // One row of a FileList: a name that can be selected, right-clicked and
 // renamed in place. Renaming ends on Enter or focus loss; Escape, an empty
@@ -9,7 +10,7 @@ Item {
     property string name: ""
     property bool selected: false
     property bool editing: false
-    property int fontSize: root.globalSetting_size
+    property int fontSize: Theme.fontSize
 
     signal clicked()
     signal rightClicked(real x, real y)
@@ -39,7 +40,7 @@ Item {
     BorderImage {
         anchors.fill: parent
         border { left: 6; right: 6; top: 6; bottom: 6 }
-        source: root.img("common/fileListItem_1.png")
+        source: Theme.img("common/fileListItem_1.png")
         visible: row.selected || area.containsMouse || row.editing
         opacity: row.selected || row.editing ? 1.0 : 0.45
     }
@@ -52,8 +53,8 @@ Item {
         text: row.name
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: row.selected ? root.globalSetting_color : root.globalSetting_enabledColor
-        font.family: root.globalSetting_fontFamily
+        color: row.selected ? Theme.highlightColor : Theme.textColor
+        font.family: Theme.fontFamily
         font.pixelSize: row.fontSize
         font.bold: true
     }
@@ -83,9 +84,9 @@ Item {
         clip: true
         selectByMouse: true
         maximumLength: 64
-        color: root.globalSetting_color
+        color: Theme.highlightColor
         selectionColor: "#60FFFFFF"
-        font.family: root.globalSetting_fontFamily
+        font.family: Theme.fontFamily
         font.pixelSize: row.fontSize
         font.bold: true
         // Names become file names: keep out path separators and characters

@@ -10,7 +10,7 @@ Item {
     property string placeholder: "键【 按任意键 】"
     property string picture: "common/keyInput"
     property bool capturing: false
-    property int fontSize: root.globalSetting_size
+    property int fontSize: Theme.fontSize
     readonly property string keyName: keyCode > 0 ? KeyNames.nameOf(keyCode) : ""
 
     signal keyCaptured(int code, string name)
@@ -32,7 +32,7 @@ Item {
     BorderImage {
         anchors.fill: parent
         border { left: 8; right: 8; top: 8; bottom: 8 }
-        source: root.img(keyInput.picture + "_" + (keyInput.capturing || area.containsMouse ? "1" : "0") + ".png")
+        source: Theme.img(keyInput.picture + "_" + (keyInput.capturing || area.containsMouse ? "1" : "0") + ".png")
     }
 
     Text {
@@ -43,8 +43,8 @@ Item {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         text: keyInput.capturing ? "…" : (keyInput.keyName !== "" ? keyInput.keyName : keyInput.placeholder)
-        color: keyInput.keyName !== "" || keyInput.capturing ? root.globalSetting_color : root.globalSetting_disabledColor
-        font.family: root.globalSetting_fontFamily
+        color: keyInput.keyName !== "" || keyInput.capturing ? Theme.highlightColor : Theme.disabledTextColor
+        font.family: Theme.fontFamily
         font.pixelSize: keyInput.fontSize
         font.bold: true
     }

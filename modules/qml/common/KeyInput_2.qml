@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Compact key capture field with a clear mark, for keys that may stay empty
 // (the second and third key of a combination).
@@ -18,7 +19,7 @@ KeyInput {
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         text: "×"
-        color: clearArea.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor
+        color: clearArea.containsMouse ? Theme.highlightColor : Theme.textColor
         font.pixelSize: keyInput2.fontSize + 3
         font.bold: true
         MouseArea {

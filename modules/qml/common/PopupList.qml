@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // A list of texts shown above everything else (but under the busy lock). It
 // is moved to the root item so that clipping parents (sliding panels, the
@@ -14,7 +15,7 @@ Item {
     property int itemHeight: 26
     property int maxVisible: 8
     property int padding: 5
-    property int fontSize: root.globalSetting_size
+    property int fontSize: Theme.fontSize
     property int horizontalAlignment: Text.AlignLeft
     property bool opened: false
 
@@ -63,7 +64,7 @@ Item {
     BorderImage {
         anchors.fill: parent
         border { left: 10; right: 10; top: 10; bottom: 10 }
-        source: root.img(popup.framePicture)
+        source: Theme.img(popup.framePicture)
         // Swallow presses on the frame's edge so they don't close the list.
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
     }
@@ -86,7 +87,7 @@ Item {
             BorderImage {
                 anchors.fill: parent
                 border { left: 6; right: 6; top: 6; bottom: 6 }
-                source: root.img(popup.highlightPicture)
+                source: Theme.img(popup.highlightPicture)
                 visible: entryArea.containsMouse || index === popup.currentIndex
                 opacity: entryArea.containsMouse ? 1.0 : 0.55
             }
@@ -98,9 +99,9 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: popup.horizontalAlignment
                 elide: Text.ElideRight
-                color: entryArea.containsMouse || index === popup.currentIndex ? root.globalSetting_color
-                                                                               : root.globalSetting_enabledColor
-                font.family: root.globalSetting_fontFamily
+                color: entryArea.containsMouse || index === popup.currentIndex ? Theme.highlightColor
+                                                                               : Theme.textColor
+                font.family: Theme.fontFamily
                 font.pixelSize: popup.fontSize
                 font.bold: true
             }
@@ -123,7 +124,7 @@ Item {
         width: 3
         height: Math.max(12, list.visibleArea.heightRatio * list.height)
         radius: 1.5
-        color: root.globalSetting_color
+        color: Theme.highlightColor
         opacity: 0.6
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // One choice of a group: it reports its index and leaves `checked` to the
 // owner, which knows the group.
@@ -8,7 +9,7 @@ Item {
     property int index: 0
     property bool checked: false
     property string text: ""
-    property int fontSize: root.globalSetting_size
+    property int fontSize: Theme.fontSize
 
     signal selected(int index)
 
@@ -21,7 +22,7 @@ Item {
     Image {
         id: mark
         anchors.verticalCenter: parent.verticalCenter
-        source: root.img("common/radio_" + (radio.checked ? "1" : "0") + ".png")
+        source: Theme.img("common/radio_" + (radio.checked ? "1" : "0") + ".png")
     }
 
     Text {
@@ -30,9 +31,9 @@ Item {
         anchors.leftMargin: 6
         anchors.verticalCenter: parent.verticalCenter
         text: radio.text
-        color: !radio.enabled ? root.globalSetting_disabledColor
-                              : (radio.checked || area.containsMouse ? root.globalSetting_color : root.globalSetting_enabledColor)
-        font.family: root.globalSetting_fontFamily
+        color: !radio.enabled ? Theme.disabledTextColor
+                              : (radio.checked || area.containsMouse ? Theme.highlightColor : Theme.textColor)
+        font.family: Theme.fontFamily
         font.pixelSize: radio.fontSize
         font.bold: true
     }

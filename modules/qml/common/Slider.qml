@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Stepped slider: `positions` stops, index 0 to positions - 1. `moved` fires
 // only for the user's changes; setting `index` from outside stays quiet.
@@ -35,7 +36,7 @@ Item {
         width: parent.width
         height: 10
         border { left: 5; right: 5; top: 4; bottom: 4 }
-        source: root.img("common/sliderGroove.png")
+        source: Theme.img("common/sliderGroove.png")
     }
 
     BorderImage {
@@ -43,7 +44,7 @@ Item {
         width: Math.max(10, handle.x + handle.width / 2)
         height: 10
         border { left: 5; right: 5; top: 4; bottom: 4 }
-        source: root.img("common/sliderFill.png")
+        source: Theme.img("common/sliderFill.png")
     }
 
     Repeater {
@@ -51,7 +52,7 @@ Item {
         Image {
             x: handle.width / 2 + index * slider.step - width / 2
             y: groove.y + groove.height + 2
-            source: root.img("common/sliderTick.png")
+            source: Theme.img("common/sliderTick.png")
         }
     }
 
@@ -60,7 +61,7 @@ Item {
         objectName: "sliderHandle"
         anchors.verticalCenter: parent.verticalCenter
         x: Math.max(0, Math.min(slider.positions - 1, slider.index)) * slider.step
-        source: root.img("common/sliderHandle_" + (area.containsMouse || area.pressed ? "1" : "0") + ".png")
+        source: Theme.img("common/sliderHandle_" + (area.containsMouse || area.pressed ? "1" : "0") + ".png")
     }
 
     MouseArea {

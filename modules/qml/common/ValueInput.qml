@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // Numeric field held within [minimum, maximum]. Typed text is taken on Enter
 // or when the field loses focus (a press on an empty area drops the focus);
@@ -9,7 +10,7 @@ Item {
     property int minimum: 0
     property int maximum: 255
     property int value: 0
-    property int fontSize: root.globalSetting_size
+    property int fontSize: Theme.fontSize
     readonly property bool editing: input.activeFocus
 
     signal valueEdited(int value)
@@ -39,7 +40,7 @@ Item {
     BorderImage {
         anchors.fill: parent
         border { left: 8; right: 8; top: 8; bottom: 8 }
-        source: root.img("common/valueFrame_" + (input.activeFocus ? "1" : "0") + ".png")
+        source: Theme.img("common/valueFrame_" + (input.activeFocus ? "1" : "0") + ".png")
     }
 
     TextInput {
@@ -53,9 +54,9 @@ Item {
         clip: true
         selectByMouse: true
         text: String(valueInput.value)
-        color: root.globalSetting_color
+        color: Theme.highlightColor
         selectionColor: "#60FFFFFF"
-        font.family: root.globalSetting_fontFamily
+        font.family: Theme.fontFamily
         font.pixelSize: valueInput.fontSize
         font.bold: true
         validator: RegularExpressionValidator { regularExpression: /-?[0-9]{0,10}/ }

@@ -1,0 +1,25 @@
+pragma Singleton
+import QtQuick
+
+// Colours, fonts, sizes and pictures of the current skin. The settings panel
+// chooses them (main.qml keeps its choice and mirrors it here); every control
+// reads them from this one place.
+QtObject {
+    property int skin: 1
+    readonly property int skinCount: 2
+    // Pictures live beside the program, so a skin change swaps all of them.
+    readonly property string skinFolder: "file:modules/img/skin" + skin + "/"
+
+    property int fontSize: 11
+    property string fontFamily: "Arial"
+    // The colour the user picked for highlights and headings.
+    property color highlightColor: "#FF00FFFF"
+    property color textColor: "#FFAAAAAA"
+    property color disabledTextColor: "#80FFFFFF"
+    // Base duration of the scene's animations; the panel can nearly turn them off.
+    property int animationSpeed: 800
+
+    function img(name) {
+        return skinFolder + name
+    }
+}
