@@ -597,7 +597,7 @@ Item {
                 width: parent.width
                 visible: ui_Ctl.windowKeysOnly === true
                 wrapMode: Text.WordWrap
-                text: root.strOr(141, "Keys typed into other windows are not seen in this session.")
+                text: Texts.strOr(141, "Keys typed into other windows are not seen in this session.")
                 color: root.globalSetting_disabledColor
                 font.family: root.globalSetting_fontFamily
                 font.pixelSize: 10
