@@ -526,8 +526,8 @@ Item {
             visible: ui_Ctl.windowKeysOnly === true
             wrapMode: Text.WordWrap
             text: Texts.strOr(141, "Keys typed into other windows are not seen in this session.")
-            color: root.globalSetting_disabledColor
-            font.family: root.globalSetting_fontFamily
+            color: Theme.disabledTextColor
+            font.family: Theme.fontFamily
             font.pixelSize: 10
         }
 
