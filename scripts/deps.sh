@@ -17,6 +17,8 @@ R5_TEST_PACKAGES=(
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dconf-service
   desktop-file-utils appstream dpkg-dev fakeroot file groff-base
 )
+# The second build with clang and the sanitizers (sanitize.sh).
+R5_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 
 # Installs what is missing; an up-to-date machine needs no network.
 r5_install() {
