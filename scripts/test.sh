@@ -8,3 +8,4 @@ r5_install "${R5_BUILD_PACKAGES[@]}" "${R5_RUN_PACKAGES[@]}" "${R5_TEST_PACKAGES
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR5_WERROR=ON -DR5_BUILD_TESTS=ON
 cmake --build build-tests -j"$(nproc)"
 ctest --test-dir build-tests --output-on-failure
+bash scripts/sanitize.sh
