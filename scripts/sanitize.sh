@@ -17,7 +17,7 @@ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR5_WERROR=ON -DR5_
   -DCMAKE_SHARED_LINKER_FLAGS="$sanitize"
 cmake --build build-clang -j"$(nproc)"
 
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=0"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # The install checks copy the build into the machine's /usr and run it from
