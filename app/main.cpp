@@ -4,6 +4,7 @@
 #include "message_relay.h"
 #include "modules_location.h"
 #include "myqquickview.h"
+#include "notice_queue.h"
 #include "platform_choice.h"
 #include "scene_font.h"
 #include "startup.h"
@@ -119,9 +120,9 @@ int main(int argc, char *argv[])
     window->controler()->setWindowKeysOnly(!PlatformChoice::captureSeesOtherWindows());
     capture->start();
 
+    NoticeQueue notices([&window](const QString &text) { MessageRelay::showNotice(window->windowTitle(), text); });
     MessageRelay relay;
-    QObject::connect(&relay, &MessageRelay::textReceived, window.get(),
-                     [&window](const QString &text) { MessageRelay::showNotice(window->windowTitle(), text); });
+    QObject::connect(&relay, &MessageRelay::textReceived, &notices, &NoticeQueue::post);
     relay.listen(window->windowTitle());
     window->deviceChanges().start();
 

@@ -32,6 +32,22 @@ int macroMissing(Session &s, const QString &name)
     return s.fail(ExitFile, QStringLiteral("no macro '%1' in %2/macro (r5ctl macro list shows the names)").arg(name, s.modulesDir()));
 }
 
+// A macro name as it is safe to print on a terminal: the library lists no
+// name with control characters, and invisible format characters (direction
+// overrides, zero-width marks) are shown as \u{…} so that no name can pass
+// itself off as another.
+QString printableName(const QString &name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            out += QStringLiteral("\\u{%1}").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 int macroList(Session &s)
 {
     Controller &ctl = s.controller();
@@ -44,10 +60,10 @@ int macroList(Session &s)
         list.append(QJsonObject{{"name", name}, {"slot", slot > 0 ? QJsonValue(slot) : QJsonValue()},
                                 {"repeat", repeat}, {"steps", steps}});
         if (namesOnly)
-            s.line(name);
+            s.line(printableName(name));
         else
             s.line(QStringLiteral("%1  %2 steps, repeat %3%4")
-                       .arg(name, QString::number(steps), QString::number(repeat),
+                       .arg(printableName(name), QString::number(steps), QString::number(repeat),
                             slot > 0 ? QStringLiteral(", in slot %1").arg(slot) : QString()));
     }
     if (list.isEmpty() && !namesOnly)

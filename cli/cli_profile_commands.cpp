@@ -93,6 +93,8 @@ int cmdProfile(Session &s)
 
     ProfileStore &store = s.controller().profiles();
     s.json().insert(QStringLiteral("profile"), slot);
+    if (const QString refusal = StorageFiles::notRegularFile(file); !refusal.isEmpty())
+        return s.fail(ExitFile, refusal + QStringLiteral(": give the name of a file"));
     if (sub == QLatin1String("export")) {
         if (!QFileInfo::exists(store.slotPath(slot - 1)))
             return s.fail(ExitFile, QStringLiteral("%1 holds nothing yet (no %2); r5ctl profile reset %3 fills it with the defaults")

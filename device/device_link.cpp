@@ -362,7 +362,7 @@ void DeviceLink::chkDeviceIsEnCode()
 
     // Seeded with the time in whole seconds: two handshakes in one second draw
     // the same challenge.
-    QRandomGenerator generator(quint32(QDateTime::currentSecsSinceEpoch()));
+    QRandomGenerator generator{quint32(QDateTime::currentSecsSinceEpoch())};
     const uchar r1 = uchar(generator.generate()), r2 = uchar(generator.generate()),
                 r3 = uchar(generator.generate()), r4 = uchar(generator.generate());
     uchar b1 = r1, b2 = r2, b3 = r3, b4 = r4;

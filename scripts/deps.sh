@@ -20,6 +20,8 @@ R5_TEST_PACKAGES=(
   umockdev libumockdev-dev libumockdev0
   weston xwayland qt6-wayland
 )
+# The second build with clang and the sanitizers (sanitize.sh).
+R5_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
 
 # Installs what is missing; an up-to-date machine needs no network.
 r5_install() {

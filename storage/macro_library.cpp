@@ -38,8 +38,9 @@ bool MacroLibrary::isValidName(const QString &name)
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')
         || name.contains(QLatin1String("..")))
         return false;
+    // C0, DEL and C1: a name is printed on terminals and shown in the scene.
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (c.category() == QChar::Other_Control)
             return false;
     }
     // The file name, extension included, must fit the usual 255-byte limit.
@@ -80,8 +81,12 @@ QString MacroLibrary::create()
 
 QStringList MacroLibrary::fileNames() const
 {
-    return QDir(m_folder).entryList({QStringLiteral("*.bin")}, QDir::Files,
-                                    QDir::Name | QDir::IgnoreCase);
+    // Only files that the other operations reach by name: the extension in
+    // exactly this case, and a name that isValidName() accepts.
+    QStringList out = QDir(m_folder).entryList({QLatin1Char('*') + extension}, QDir::Files | QDir::CaseSensitive,
+                                               QDir::Name | QDir::IgnoreCase);
+    out.removeIf([](const QString &fileName) { return !isValidName(fileName.chopped(extension.size())); });
+    return out;
 }
 
 QStringList MacroLibrary::names() const

@@ -21,8 +21,9 @@ public:
 
     QString folder() const { return m_folder; }
     // A name is refused when its file would not be a plain entry of the
-    // macro folder: empty, a path separator, "..", control characters, or
-    // too long for a file name.
+    // macro folder, or when printing it could drive a terminal: empty, a
+    // path separator, "..", control characters (C0, DEL, C1), or too long
+    // for a file name.
     static bool isValidName(const QString &name);
     // The macro's file; empty for a refused name.
     QString filePath(const QString &name) const;
@@ -32,8 +33,8 @@ public:
     // unbound macro and returns its name; empty when it could not be
     // written.
     QString create();
-    // File names of the folder's "*.bin" entries, sorted ignoring case,
-    // with the extension (the form the scene lists).
+    // File names of the folder's "*.bin" entries whose names are valid,
+    // sorted ignoring case, with the extension (the form the scene lists).
     QStringList fileNames() const;
     // The same without the extension.
     QStringList names() const;

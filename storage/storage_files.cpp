@@ -61,30 +61,46 @@ bool flush(QSettings &settings)
     return false;
 }
 
-bool replaceFile(const QString &source, const QString &destination)
+QString notRegularFile(const QString &path)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        qWarning() << "copy: cannot read" << source << in.errorString();
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder, not a regular file").arg(path);
+    return QStringLiteral("%1 is a device, FIFO or socket, not a regular file").arg(path);
+}
+
+bool replaceFile(const QString &source, const QString &destination, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        qWarning().noquote() << "copy:" << reason;
+        if (error)
+            *error = reason;
         return false;
+    };
+    for (const QString &path : {source, destination}) {
+        const QString refusal = notRegularFile(path);
+        if (!refusal.isEmpty())
+            return fail(refusal);
     }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
     const QFileInfo before(destination);
     const bool existed = before.exists();
     const qint64 oldSize = existed ? before.size() : -1;
     const QDateTime oldTime = existed ? before.lastModified() : QDateTime();
 
     QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qWarning() << "copy: cannot write" << destination << out.errorString();
-        return false;
-    }
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write %1: %2").arg(destination, out.errorString()));
     char buffer[16384];
     for (;;) {
         const qint64 got = in.read(buffer, sizeof buffer);
         if (got < 0) {
-            qWarning() << "copy: read failed on" << source << in.errorString();
             out.cancelWriting();
-            return false;
+            return fail(QStringLiteral("read failed on %1: %2").arg(source, in.errorString()));
         }
         if (got == 0)
             break;
@@ -93,10 +109,8 @@ bool replaceFile(const QString &source, const QString &destination)
     }
     if (!flushed(out))
         out.cancelWriting();
-    if (!out.commit()) {
-        qWarning() << "copy: writing" << destination << "failed, old file kept:" << out.errorString();
-        return false;
-    }
+    if (!out.commit())
+        return fail(QStringLiteral("writing %1 failed, old file kept: %2").arg(destination, out.errorString()));
 
     // QSettings keeps parsed files per path and reads one again only when its
     // size or modification time changed; a same-size copy within the same

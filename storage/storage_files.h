@@ -23,11 +23,21 @@ std::unique_ptr<QSettings> open(const QString &path);
 // not look would take the data as saved.
 bool flush(QSettings &settings);
 
+// Why the file at `path` must be neither read nor replaced by a copy: it
+// exists and is not a regular file (a folder, device node, FIFO or socket;
+// a symbolic link counts as what it points to). Replacing would put a plain
+// file in place of /dev/null or a pipe, and reading one may never end.
+// Empty for a regular file or a path where nothing is yet.
+QString notRegularFile(const QString &path);
+
 // Replaces `destination` by a copy of `source`. The copy streams into a
 // temporary file that only takes the destination's name once complete, so
 // a missing or unreadable source or a failed write (disk full) leaves the
-// old destination as it was. Reported with qWarning; false on failure.
-bool replaceFile(const QString &source, const QString &destination);
+// old destination as it was; either side that is not a regular file (see
+// notRegularFile()) is refused. A symbolic link to a regular file is
+// followed: the file it points to is replaced. Reported with qWarning and
+// in `error`; false on failure.
+bool replaceFile(const QString &source, const QString &destination, QString *error = nullptr);
 
 // A value as a fresh read of the file gives it back: scalars as text,
 // lists as lists of text (a one-element list as its text).

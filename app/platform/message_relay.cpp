@@ -29,17 +29,19 @@ QString MessageRelay::serverNameFor(const QString &title)
     const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     const QString name = QStringLiteral("r5conf-") + QString::fromLatin1(hash) + QLatin1Char('-') + userId();
 #ifdef Q_OS_UNIX
-    // The user's runtime folder is private to the user, unlike the shared
-    // temporary folder that Qt uses for bare names, where another user could
-    // squat on the name. Socket paths are limited to about 100 bytes.
+    // Never a bare name: Qt puts those in the shared temporary folder, where
+    // another user could take the name first. The user's runtime folder is
+    // private; socket paths are limited to about 100 bytes.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) {
         const QString path = QDir(runtime).absoluteFilePath(name);
         if (QFile::encodeName(path).size() < 100)
             return path;
     }
-#endif
+    return QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("r5conf-") + userId() + QLatin1Char('/') + name);
+#else
     return name;
+#endif
 }
 
 QByteArray MessageRelay::encodeRecord(std::uint32_t type, std::uint32_t byteCount, const QByteArray &data)

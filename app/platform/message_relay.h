@@ -28,6 +28,11 @@ public:
     // Longest text accepted; a peer that sends more without a terminator is cut off.
     static constexpr int kMaxTextBytes = 64 * 1024;
     static constexpr int kDefaultSendTimeoutMs = 5000;
+    // A connection that has not delivered a whole record for this long is
+    // closed, and at most this many are served at once: a local client that
+    // connects and stays silent must not hold the receiver's resources.
+    static constexpr int kDefaultIdleTimeoutMs = 2000;
+    static constexpr int kMaxConnections = 8;
 
     explicit MessageRelay(QObject *parent = nullptr);
     ~MessageRelay() override;
@@ -39,16 +44,21 @@ public:
     void close();
     bool isListening() const;
     QString title() const { return m_title; }
+    // For connections accepted from now on.
+    void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
+    int idleTimeout() const { return m_idleTimeoutMs; }
 
     // Sends text to the program whose window bears title and returns once
-    // that program has handled it (for the shell: once its warning box has
-    // been closed), or after timeoutMs. A receiver on the calling thread is
+    // that program has handled it (the shell queues it for its warning box,
+    // see NoticeQueue), or after timeoutMs. A receiver on the calling thread is
     // served directly, inside this call, as a message sent to a window of the
     // same thread would be. False when nobody received it in time.
     static bool send(const QString &title, const QString &text, int timeoutMs = kDefaultSendTimeoutMs);
 
     // The local socket name for title, unique per title and user: a path in
-    // the user's runtime folder where there is one.
+    // the user's runtime folder where there is one, else in a folder of the
+    // user's own in the temporary folder ("r5conf-<user id>", which the
+    // receiver creates private and refuses when another user owns it).
     static QString serverNameFor(const QString &title);
 
     // Record codec, shared by both platforms' transports.
@@ -76,5 +86,6 @@ private:
     void handleRecord(std::uint32_t type, std::uint32_t byteCount, const QByteArray &data);
 
     QString m_title;
+    int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
     std::unique_ptr<Backend> m_backend;
 };

@@ -2,22 +2,40 @@
 // handles a record, which runs a nested event loop: records arriving
 // meanwhile wait in the connection's buffer, and a connection that goes away
 // during the box is noticed before it is touched again.
+//
+// The listening socket is the relay's own rather than a QLocalServer's: a
+// QLocalServer whose accept fails (no file descriptor left) closes itself
+// and deletes its socket file for good, while this one pauses and accepts
+// again shortly after.
 #include "message_relay.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr char kAck = 1;
 constexpr int kProbeTimeoutMs = 1000;
+// Pause after a failed accept: the client stays in the listen backlog, and
+// a readable listener that cannot be accepted from would wake us at once.
+constexpr int kAcceptRetryMs = 200;
 
 // Relays of this process by socket name, for serving a sender on the same
 // thread without a round trip through its own blocked event loop.
@@ -32,6 +50,42 @@ Registry &registry()
     return instance;
 }
 
+QString systemError(const QString &what)
+{
+    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The folder of the socket must be this user's alone: whoever may write in
+// it could put a socket of their own under our name. The user's runtime
+// folder is; the one in the temporary folder is created so when missing.
+bool usableFolder(const QString &folder, bool create, QString *error)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (create && ::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        *error = systemError(QStringLiteral("cannot create %1").arg(folder));
+        return false;
+    }
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0) {
+        *error = systemError(QStringLiteral("cannot use %1").arg(folder));
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode))
+        *error = QStringLiteral("%1 is not a folder").arg(folder);
+    else if (status.st_uid != ::getuid())
+        *error = QStringLiteral("%1 belongs to another user").arg(folder);
+    else if (status.st_mode & 077)
+        *error = QStringLiteral("%1 is open to other users").arg(folder);
+    else
+        return true;
+    return false;
+}
+
+QString folderOf(const QString &socketName)
+{
+    return QFileInfo(socketName).absolutePath();
+}
+
 // Whether a program still answers on name (as opposed to a socket file that
 // a crashed instance left behind).
 bool serverIsAlive(const QString &name)
@@ -43,29 +97,115 @@ bool serverIsAlive(const QString &name)
     return alive;
 }
 
+// A listening socket at path, accessible to its owner only; -1 on failure.
+int openListener(const QString &path, QString *error)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(encoded.size()) >= sizeof address.sun_path) {
+        *error = QStringLiteral("the socket path %1 is too long").arg(path);
+        return -1;
+    }
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+
+    // Left behind by a crashed instance (a live one was asked first).
+    struct stat status {};
+    if (::lstat(encoded.constData(), &status) == 0) {
+        if (!S_ISSOCK(status.st_mode)) {
+            *error = QStringLiteral("%1 is in the way and is not a socket").arg(path);
+            return -1;
+        }
+        ::unlink(encoded.constData());
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = systemError(QStringLiteral("cannot create a socket"));
+        return -1;
+    }
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(encoded.constData(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
+        *error = systemError(QStringLiteral("cannot listen on %1").arg(path));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Connections that still count against the cap; a closed one may wait a
+// while for its deletion (a box's event loop does not delete it).
+int openConnections(const QObject *connections)
+{
+    int open = 0;
+    for (const QObject *child : connections->children())
+        open += static_cast<const QLocalSocket *>(child)->state() != QLocalSocket::UnconnectedState;
+    return open;
+}
+
 struct ConnectionState : QObject {
-    using QObject::QObject;
+    explicit ConnectionState(QObject *parent) : QObject(parent), idle(this) { idle.setSingleShot(true); }
     QByteArray buffer;
     bool busy = false;
+    // Runs while the connection owes us a whole record.
+    QTimer idle;
 };
 
 } // namespace
 
 struct MessageRelay::Backend {
-    QLocalServer *server = nullptr;
+    int listener = -1;
+    QSocketNotifier *notifier = nullptr;
+    QTimer *acceptRetry = nullptr;
+    // Parent of the connections of the current listener; a relay that
+    // closes or listens anew lets the old ones go with it.
+    QObject *connections = nullptr;
     QString name;
 
-    static void accept(MessageRelay *relay, QLocalServer *server);
+    static void acceptPending(MessageRelay *relay);
     static void serve(MessageRelay *relay, QLocalSocket *socket, ConnectionState *state);
 };
 
-void MessageRelay::Backend::accept(MessageRelay *relay, QLocalServer *server)
+void MessageRelay::Backend::acceptPending(MessageRelay *relay)
 {
-    while (QLocalSocket *socket = server->nextPendingConnection()) {
+    Backend &self = *relay->m_backend;
+    if (self.listener < 0)
+        return;
+    for (;;) {
+        // At the cap the waiting clients stay in the backlog until a
+        // connection ends (see the disconnected handler below).
+        if (openConnections(self.connections) >= kMaxConnections) {
+            self.notifier->setEnabled(false);
+            return;
+        }
+        const int fd = ::accept4(self.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                qWarning("Message relay: cannot accept a connection (%s), trying again shortly", std::strerror(errno));
+                self.notifier->setEnabled(false);
+                self.acceptRetry->start();
+                return;
+            }
+            self.notifier->setEnabled(true);
+            return;
+        }
+        auto *socket = new QLocalSocket(self.connections);
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
         auto *state = new ConnectionState(socket);
+        state->idle.setInterval(relay->idleTimeout());
+        QObject::connect(&state->idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
         QObject::connect(socket, &QLocalSocket::readyRead, state,
                          [relay, socket, state] { serve(relay, socket, state); });
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Queued: not from inside serve(), which may be what closed it.
+        QObject::connect(socket, &QLocalSocket::disconnected, relay, [relay] { acceptPending(relay); },
+                         Qt::QueuedConnection);
+        state->idle.start();
         serve(relay, socket, state);
     }
 }
@@ -73,24 +213,25 @@ void MessageRelay::Backend::accept(MessageRelay *relay, QLocalServer *server)
 void MessageRelay::Backend::serve(MessageRelay *relay, QLocalSocket *socket, ConnectionState *state)
 {
     // Re-entered from a nested event loop while a record is being handled
-    // (readyRead itself does not recurse, but the call from accept() is not
-    // covered by that): the outer call picks the new bytes up when the
-    // handler returns.
+    // (readyRead itself does not recurse, but the call from acceptPending()
+    // is not covered by that): the outer call picks the new bytes up when
+    // the handler returns.
     if (state->busy)
         return;
     state->busy = true;
     const QPointer<QLocalSocket> socketAlive(socket);
     const QPointer<MessageRelay> relayAlive(relay);
-    // A relay that closed (or listened anew) no longer serves the
-    // connections of its old server, which linger until deleted.
-    auto stillServed = [relay, socket] { return relay->m_backend->server == socket->parent(); };
+    auto stillServed = [relay, socket] { return relay->m_backend->connections == socket->parent(); };
 
     for (;;) {
         if (!stillServed()) {
             socket->abort();
             return;
         }
-        state->buffer += socket->readAll();
+        // A peer that went away after sending still has its whole
+        // records handled; only the answers are lost.
+        if (socket->bytesAvailable() > 0)
+            state->buffer += socket->readAll();
         if (state->buffer.size() < kHeaderSize)
             break;
         const qsizetype end = state->buffer.indexOf('\0', kHeaderSize);
@@ -107,11 +248,17 @@ void MessageRelay::Backend::serve(MessageRelay *relay, QLocalSocket *socket, Con
         const QByteArray data = state->buffer.mid(kHeaderSize, end - kHeaderSize);
         state->buffer.remove(0, end + 1);
 
+        // The handler's time (a box the user has not closed yet) is not the
+        // sender's idling.
+        state->idle.stop();
         relay->handleRecord(type, byteCount, data);
         if (!socketAlive || !relayAlive)
             return; // state went with the socket
-        socket->write(&kAck, 1);
-        socket->flush();
+        state->idle.start();
+        if (socket->state() == QLocalSocket::ConnectedState) {
+            socket->write(&kAck, 1);
+            socket->flush();
+        }
     }
     state->busy = false;
 }
@@ -130,29 +277,31 @@ bool MessageRelay::listen(const QString &title)
 {
     close();
     const QString name = serverNameFor(title);
-    // Listening with UserAccessOption replaces whatever socket file is there,
-    // a live instance's as well: ask first.
+    QString error;
+    if (!usableFolder(folderOf(name), true, &error)) {
+        qWarning("Message relay: %s", qPrintable(error));
+        return false;
+    }
     if (serverIsAlive(name)) {
         qWarning("Message relay: another program already receives texts for this title");
         return false;
     }
-    auto *server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    bool ok = server->listen(name);
-    if (!ok && server->serverError() == QAbstractSocket::AddressInUseError) {
-        // Left behind by a crashed instance.
-        QLocalServer::removeServer(name);
-        ok = server->listen(name);
-    }
-    if (!ok) {
-        qWarning("Message relay: cannot listen on %s: %s", qPrintable(name), qPrintable(server->errorString()));
-        delete server;
+    const int listener = openListener(name, &error);
+    if (listener < 0) {
+        qWarning("Message relay: %s", qPrintable(error));
         return false;
     }
 
-    connect(server, &QLocalServer::newConnection, this, [this, server] { Backend::accept(this, server); });
-    m_backend->server = server;
-    m_backend->name = name;
+    Backend &self = *m_backend;
+    self.listener = listener;
+    self.name = name;
+    self.connections = new QObject(this);
+    self.notifier = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, this);
+    connect(self.notifier, &QSocketNotifier::activated, this, [this] { Backend::acceptPending(this); });
+    self.acceptRetry = new QTimer(this);
+    self.acceptRetry->setSingleShot(true);
+    self.acceptRetry->setInterval(kAcceptRetryMs);
+    connect(self.acceptRetry, &QTimer::timeout, this, [this] { Backend::acceptPending(this); });
     m_title = title;
     QMutexLocker lock(&registry().mutex);
     registry().relays.insert(name, this);
@@ -161,26 +310,29 @@ bool MessageRelay::listen(const QString &title)
 
 void MessageRelay::close()
 {
-    if (!m_backend->server)
+    Backend &self = *m_backend;
+    if (self.listener < 0)
         return;
     {
         QMutexLocker lock(&registry().mutex);
-        auto it = registry().relays.find(m_backend->name);
+        auto it = registry().relays.find(self.name);
         if (it != registry().relays.end() && it.value() == this)
             registry().relays.erase(it);
     }
+    delete self.notifier;
+    delete self.acceptRetry;
+    ::close(self.listener);
+    ::unlink(QFile::encodeName(self.name).constData());
     // close() may run inside a record's handler, i.e. inside one of the
-    // server's sockets' signals: let the sockets go later.
-    m_backend->server->close();
-    m_backend->server->deleteLater();
-    m_backend->server = nullptr;
-    m_backend->name.clear();
+    // connections' signals: let them go later.
+    self.connections->deleteLater();
+    self = Backend{};
     m_title.clear();
 }
 
 bool MessageRelay::isListening() const
 {
-    return m_backend->server && m_backend->server->isListening();
+    return m_backend->listener >= 0;
 }
 
 bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs)
@@ -203,6 +355,10 @@ bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs
                             record.mid(kHeaderSize, end - kHeaderSize));
         return true;
     }
+    // A socket in a folder that someone else controls may be theirs.
+    QString error;
+    if (!usableFolder(folderOf(name), false, &error))
+        return false;
 
     QDeadlineTimer deadline(qMax(0, timeoutMs));
     auto remaining = [&deadline] { return int(qMax<qint64>(0, deadline.remainingTime())); };

@@ -2,6 +2,7 @@
 #include "emulated_device.h"
 #include "message_relay.h"
 #include "myqquickview.h"
+#include "notice_queue.h"
 #include "shipped_data.h"
 #include "startup.h"
 #include "ui_controler.h"
@@ -149,9 +150,10 @@ void TestShell::demoModeShowsTheWindowAndTheNotice()
     folder.setConfig("common/sCode1", "r-kestan");
     emu::EmulatedBackend nothingAttached;
     Widget window(&nothingAttached);
+    // Wired as main() wires it.
+    NoticeQueue notices([&window](const QString &text) { MessageRelay::showNotice(window.windowTitle(), text); });
     MessageRelay relay;
-    QObject::connect(&relay, &MessageRelay::textReceived, &window,
-                     [&window](const QString &text) { MessageRelay::showNotice(window.windowTitle(), text); });
+    QObject::connect(&relay, &MessageRelay::textReceived, &notices, &NoticeQueue::post);
     QVERIFY(relay.listen(window.windowTitle()));
     BoxCloser boxes;
     QVERIFY(Startup::run(window));

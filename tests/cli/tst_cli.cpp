@@ -28,6 +28,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace r5ctl;
 
 namespace {
@@ -263,6 +265,7 @@ private slots:
     void controllerAndApplySendTheSame();
     void helpForEveryCommand();
     void dataFolder();
+    void filesAndNamesAreHandledSafely();
     void realBinary();
 };
 
@@ -1026,6 +1029,30 @@ void TestCli::dataFolder()
 
     QCOMPARE(bench.run({"--modules", bench.dir.filePath("none"), "macro", "list"}, false), 5);
     QVERIFY(bench.err.contains("is not a folder. --modules takes the modules folder itself"));
+}
+
+void TestCli::filesAndNamesAreHandledSafely()
+{
+    CliBench bench(true, false);
+    // A name that would print backwards from its middle on.
+    const QString spoof = QStringLiteral("report") + QChar(0x202E) + QStringLiteral("fdp.exe");
+    QVERIFY(MacroLibrary(bench.modules).rename(bench.macro({}), spoof));
+    QCOMPARE(bench.run({"macro", "list", "--names"}), 0);
+    QCOMPARE(bench.out, QStringLiteral("report\\u{202e}fdp.exe\n"));
+
+    // A profile is neither written over a FIFO nor read from one.
+    QVERIFY(QFile::copy(bench.modules + "/setting/pD.bin", bench.slotFile(1)));
+    const QString fifo = bench.dir.filePath("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QByteArray slotBefore = CliBench::read(bench.slotFile(1));
+    for (const char *sub : {"export", "import"}) {
+        QCOMPARE(bench.run({"profile", sub, "1", fifo}), 5);
+        QVERIFY2(bench.err.contains(fifo + " is a device, FIFO or socket, not a regular file"), qPrintable(bench.err));
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+        QCOMPARE(CliBench::read(bench.slotFile(1)), slotBefore);
+    }
 }
 
 void TestCli::realBinary()

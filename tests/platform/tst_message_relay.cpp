@@ -1,7 +1,9 @@
 // The message relay: records over the local socket (from the wire up), the
-// synchronous send, the same-thread case that the demo notice takes, and the
-// socket file that a crashed instance leaves behind.
+// synchronous send, the same-thread case that the demo notice takes, the
+// socket file that a crashed instance leaves behind, and local clients that
+// flood, idle or find the receiver out of file descriptors.
 #include "message_relay.h"
+#include "notice_queue.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,13 +14,19 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
+#include <functional>
+
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -84,15 +92,12 @@ private:
     QStringList m_received;
 };
 
-// The path Qt gives a local server name on Unix.
-QString socketPath(const QString &name)
-{
-    return name.startsWith(QLatin1Char('/')) ? name : QDir::tempPath() + QLatin1Char('/') + name;
-}
-
 // A socket file whose owner is gone: bound, never listened on, never removed.
 bool makeDeadSocket(const QString &path)
 {
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray p = QFile::encodeName(path);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -106,6 +111,75 @@ bool makeDeadSocket(const QString &path)
     ::close(fd);
     return bound;
 }
+
+// A client that counts the answers to what it sent.
+struct Client {
+    explicit Client(const QString &title)
+    {
+        QObject::connect(&socket, &QLocalSocket::readyRead, &socket, [this] { acks += int(socket.readAll().size()); });
+        socket.connectToServer(MessageRelay::serverNameFor(title));
+    }
+    QLocalSocket socket;
+    int acks = 0;
+};
+
+// Sockets go to a temporary folder of the test's own, with no runtime
+// folder, as on a system that sets no XDG_RUNTIME_DIR.
+class TemporaryFolderOnly {
+public:
+    TemporaryFolderOnly()
+        : m_runtime(qgetenv("XDG_RUNTIME_DIR")), m_hadRuntime(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")),
+          m_tmp(qgetenv("TMPDIR")), m_hadTmp(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    }
+    ~TemporaryFolderOnly()
+    {
+        restore("XDG_RUNTIME_DIR", m_runtime, m_hadRuntime);
+        restore("TMPDIR", m_tmp, m_hadTmp);
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    static void restore(const char *name, const QByteArray &value, bool wasSet)
+    {
+        if (wasSet)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    QTemporaryDir m_dir;
+    QByteArray m_runtime;
+    bool m_hadRuntime;
+    QByteArray m_tmp;
+    bool m_hadTmp;
+};
+
+// Notes the warnings of the code under test while they still reach the
+// test's own message handling (QTest::ignoreMessage).
+class WarningWatch {
+public:
+    explicit WarningWatch(const QString &pattern)
+    {
+        s_pattern = pattern;
+        s_seen = false;
+        s_previous = qInstallMessageHandler(handler);
+    }
+    ~WarningWatch() { qInstallMessageHandler(s_previous); }
+    static bool seen() { return s_seen; }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && message.contains(s_pattern))
+            s_seen = true;
+        s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline QString s_pattern;
+    static inline bool s_seen = false;
+};
 
 } // namespace
 
@@ -125,6 +199,14 @@ private slots:
     void staleSocketFileReplaced();
     void liveReceiverNotTakenOver();
     void socketLivesInRuntimeFolder();
+    void socketFolder_data();
+    void socketFolder();
+    void floodShowsOneBoxAtATime_data();
+    void floodShowsOneBoxAtATime();
+    void idleConnectionsAreClosed_data();
+    void idleConnectionsAreClosed();
+    void connectionsAreCapped();
+    void acceptFailureListensAgain();
     void notice();
 };
 
@@ -374,7 +456,7 @@ void TestMessageRelay::staleSocketFileReplaced()
 {
     const QString title = uniqueTitle("stale");
     const QString name = MessageRelay::serverNameFor(title);
-    const QString path = socketPath(name);
+    const QString path = name;
     QVERIFY(makeDeadSocket(path));
     {
         // The obstacle is real: a plain listen fails on it.
@@ -425,6 +507,209 @@ void TestMessageRelay::socketLivesInRuntimeFolder()
     QVERIFY(QFileInfo::exists(name));
     relay.close();
     QVERIFY(!QFileInfo::exists(name));
+}
+
+void TestMessageRelay::socketFolder_data()
+{
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("none yet") << "" << "";
+    QTest::newRow("another user's") << "foreign" << "belongs to another user";
+    QTest::newRow("open to others") << "open" << "is open to other users";
+    QTest::newRow("a link to a folder") << "link" << "is not a folder";
+}
+
+void TestMessageRelay::socketFolder()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, refusal);
+    const TemporaryFolderOnly tmp;
+    const QString title = uniqueTitle("folder");
+    const QString name = MessageRelay::serverNameFor(title);
+    const QString folder = QFileInfo(name).absolutePath();
+    QCOMPARE(folder, tmp.path() + "/r5conf-" + QString::number(::getuid()));
+    const QByteArray path = QFile::encodeName(folder);
+    if (obstacle == "foreign") {
+        if (::getuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QVERIFY(::mkdir(path, 0700) == 0);
+        QVERIFY(::chown(path, 65534, 65534) == 0);
+    } else if (obstacle == "open") {
+        QVERIFY(::mkdir(path, 0700) == 0);
+        QVERIFY(::chmod(path, 0777) == 0);
+    } else if (obstacle == "link") {
+        QVERIFY(QDir().mkpath(tmp.path() + "/elsewhere"));
+        QVERIFY(::chmod(QFile::encodeName(tmp.path() + "/elsewhere"), 0700) == 0);
+        QVERIFY(QFile::link(tmp.path() + "/elsewhere", folder));
+    }
+
+    MessageRelay relay;
+    if (!refusal.isEmpty()) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(refusal));
+        QVERIFY(!relay.listen(title));
+        QVERIFY(!QFileInfo::exists(name));
+        QVERIFY(!MessageRelay::send(title, QStringLiteral("to whom?")));
+        return;
+    }
+    QVERIFY(relay.listen(title));
+    struct stat status {};
+    QCOMPARE(::lstat(path, &status), 0);
+    QVERIFY(S_ISDIR(status.st_mode));
+    QCOMPARE(status.st_uid, ::getuid());
+    QCOMPARE(status.st_mode & 0777, 0700u);
+    QVERIFY(QFileInfo(name).exists());
+}
+
+void TestMessageRelay::floodShowsOneBoxAtATime_data()
+{
+    QTest::addColumn<int>("connections");
+    QTest::addColumn<int>("recordsEach");
+    QTest::newRow("one connection") << 1 << 3000;
+    QTest::newRow("as many connections as are served") << MessageRelay::kMaxConnections << 375;
+}
+
+void TestMessageRelay::floodShowsOneBoxAtATime()
+{
+    // The shell's wiring: every accepted text goes to the queue, whose box
+    // runs a nested event loop, as a modal box does.
+    QFETCH(int, connections);
+    QFETCH(int, recordsEach);
+    const int total = connections * recordsEach;
+    MessageRelay relay;
+    const QString title = uniqueTitle("flood");
+    QVERIFY(relay.listen(title));
+    int received = 0;
+    connect(&relay, &MessageRelay::textReceived, &relay, [&received] { ++received; });
+    QStringList shown;
+    int depth = 0;
+    int maxDepth = 0;
+    NoticeQueue notices([&](const QString &text) {
+        shown.append(text);
+        maxDepth = qMax(maxDepth, ++depth);
+        // The box stays open until the whole flood has been received.
+        QEventLoop box;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &box, [&] {
+            if (received >= total)
+                box.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(30000, &box, &QEventLoop::quit);
+        box.exec();
+        --depth;
+    });
+    connect(&relay, &MessageRelay::textReceived, &notices, &NoticeQueue::post);
+
+    QTest::ignoreMessage(QtWarningMsg, "Notices: too many texts at once, dropping the rest");
+    QTest::failOnWarning(QRegularExpression("dropping"));
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int c = 0; c < connections; ++c) {
+        clients.push_back(std::make_unique<Client>(title));
+        QByteArray flood;
+        for (int r = 0; r < recordsEach; ++r)
+            flood += textRecord(QStringLiteral("text %1.%2").arg(c).arg(r));
+        clients.back()->socket.write(flood);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(received, total, 30000);
+    QTRY_VERIFY(depth == 0 && !shown.isEmpty());
+
+    QCOMPARE(maxDepth, 1);
+    QVERIFY2(shown.size() >= NoticeQueue::kMaxPending && shown.size() <= NoticeQueue::kMaxPending + 1,
+             qPrintable(shown.join(", ")));
+    if (connections == 1)
+        QCOMPARE(shown.first(), QStringLiteral("text 0.0"));
+    // The queue takes texts again once the flood is over.
+    QVERIFY(MessageRelay::send(title, QStringLiteral("after the flood")));
+    QTRY_COMPARE(shown.last(), QStringLiteral("after the flood"));
+}
+
+void TestMessageRelay::idleConnectionsAreClosed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("silent") << QByteArray();
+    QTest::newRow("part of a header") << QByteArray("\x0f\x25\0", 3);
+    QTest::newRow("text without its end") << textRecord("unfinished").chopped(4);
+}
+
+void TestMessageRelay::idleConnectionsAreClosed()
+{
+    QFETCH(QByteArray, bytes);
+    MessageRelay relay;
+    const QString title = uniqueTitle("idle");
+    QVERIFY(relay.listen(title));
+    QSignalSpy texts(&relay, &MessageRelay::textReceived);
+    relay.setIdleTimeout(50);
+
+    Client idle(title);
+    QVERIFY(idle.socket.waitForConnected(2000));
+    idle.socket.write(bytes);
+    QTRY_COMPARE_WITH_TIMEOUT(idle.socket.state(), QLocalSocket::UnconnectedState, 10000);
+    QCOMPARE(texts.size(), 0);
+
+    // The next sender is served as usual.
+    relay.setIdleTimeout(MessageRelay::kDefaultIdleTimeoutMs);
+    Client next(title);
+    next.socket.write(textRecord("next"));
+    QTRY_COMPARE(next.acks, 1);
+    QCOMPARE(texts.size(), 1);
+}
+
+void TestMessageRelay::connectionsAreCapped()
+{
+    MessageRelay relay;
+    const QString title = uniqueTitle("cap");
+    QVERIFY(relay.listen(title));
+    relay.setIdleTimeout(600000); // the silent ones must stay for this test
+    std::vector<std::unique_ptr<Client>> silent;
+    for (int i = 0; i < MessageRelay::kMaxConnections; ++i) {
+        silent.push_back(std::make_unique<Client>(title));
+        QVERIFY(silent.back()->socket.waitForConnected(2000));
+    }
+    Client waiting(title);
+    waiting.socket.write(textRecord("behind the silent ones"));
+    QVERIFY(waiting.socket.waitForBytesWritten(2000));
+    QTest::qWait(300);
+    QCOMPARE(waiting.acks, 0);
+
+    // A free place goes to the client that waited.
+    silent.front()->socket.abort();
+    QTRY_COMPARE(waiting.acks, 1);
+}
+
+void TestMessageRelay::acceptFailureListensAgain()
+{
+    MessageRelay relay;
+    const QString title = uniqueTitle("no fds");
+    QVERIFY(relay.listen(title));
+    Client early(title);
+    QVERIFY(early.socket.waitForConnected(2000));
+    early.socket.write(textRecord("while out of descriptors"));
+    QVERIFY(early.socket.waitForBytesWritten(2000));
+
+    // No descriptor above the lowest free one: the receiver's accept fails.
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = ::dup(STDERR_FILENO);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    {
+        const WarningWatch watch(QStringLiteral("cannot accept a connection"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot accept a connection"));
+        rlimit lowered = saved;
+        lowered.rlim_cur = rlim_t(lowestFree);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        const bool failed = QTest::qWaitFor([] { return WarningWatch::seen(); }, 10000);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+        QVERIFY(failed);
+    }
+
+    // The waiting client is served, the socket is still there, and so are new ones.
+    QTRY_COMPARE(early.acks, 1);
+    QVERIFY(relay.isListening());
+    QVERIFY(QFileInfo::exists(MessageRelay::serverNameFor(title)));
+    Client late(title);
+    late.socket.write(textRecord("later"));
+    QTRY_COMPARE(late.acks, 1);
 }
 
 void TestMessageRelay::notice()

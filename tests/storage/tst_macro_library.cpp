@@ -7,7 +7,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace TestUtil;
+
+namespace {
+
+// The kind of file at path itself (a link is a link): S_IFIFO, S_IFDIR, ...
+mode_t kindOf(const QString &path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+bool makeSocketFile(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(encoded.size()) >= sizeof address.sun_path)
+        return false;
+    memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+} // namespace
 
 class TstMacroLibrary : public QObject
 {
@@ -33,6 +64,10 @@ private slots:
     void failedCopiesKeepOldFiles();
     void unsafeNamesAreRefused_data();
     void unsafeNamesAreRefused();
+    void listsOnlyUsableNames();
+    void specialFilesAreNeitherReadNorReplaced_data();
+    void specialFilesAreNeitherReadNorReplaced();
+    void linkToRegularFileIsFollowed();
 
 private:
     QString folder() const { return m_dir->path() + "/macro"; }
@@ -308,6 +343,87 @@ void TstMacroLibrary::unsafeNamesAreRefused()
     QCOMPARE(library.names(), QStringList{"good"});
     QVERIFY(!QFileInfo::exists(m_dir->path() + "/copy.bin"));
     QVERIFY(!QFileInfo::exists(folder() + "/stolen.bin"));
+}
+
+void TstMacroLibrary::listsOnlyUsableNames()
+{
+    // Names that show and send would refuse are not offered either; a name
+    // that is printed raw must not be able to drive a terminal.
+    makeMacro("good");
+    for (const QString &bad : {QStringLiteral("x..y"), QStringLiteral("back\\slash"), QStringLiteral("new\nline"),
+                               QStringLiteral("red\x1b[31m"), QStringLiteral("c1") + QChar(0x9b) + "31m"})
+        makeMacro(bad);
+    QVERIFY(writeFile(folder() + "/UPPER.BIN", "[config]\ntotal=0\n"));
+    const MacroLibrary library(m_dir->path());
+    QCOMPARE(library.names(), QStringList{"good"});
+    QCOMPARE(library.fileNames(), QStringList{"good.bin"});
+}
+
+void TstMacroLibrary::specialFilesAreNeitherReadNorReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("import");
+    QTest::newRow("export to a FIFO") << "fifo" << false;
+    QTest::newRow("export to a device node") << "device" << false;
+    QTest::newRow("export to a socket") << "socket" << false;
+    QTest::newRow("export to a folder") << "folder" << false;
+    QTest::newRow("export to a link to a FIFO") << "link to fifo" << false;
+    QTest::newRow("import from a FIFO") << "fifo" << true;
+}
+
+void TstMacroLibrary::specialFilesAreNeitherReadNorReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, import);
+    makeMacro("special");
+    const QByteArray before = readAll(folder() + "/special.bin");
+    const QString outside = m_dir->path() + "/outside";
+    QVERIFY(QDir().mkpath(outside));
+    const QString path = outside + "/special.bin";
+    const QByteArray encoded = QFile::encodeName(path);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(encoded, 0600), 0);
+    } else if (kind == "device") {
+        // A node like /dev/null, made where the test may break it.
+        if (::mknod(encoded, S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+    } else if (kind == "socket") {
+        QVERIFY(makeSocketFile(path));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(outside + "/fifo"), 0600), 0);
+        QVERIFY(QFile::link(outside + "/fifo", path));
+    }
+    const mode_t kindBefore = kindOf(path);
+    MacroLibrary library(m_dir->path());
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not a regular file"));
+    if (import)
+        QVERIFY(library.importFile(path).isEmpty());
+    else
+        QVERIFY(!library.exportFile("special", path));
+    QCOMPARE(kindOf(path), kindBefore);
+    QCOMPARE(readAll(folder() + "/special.bin"), before);
+    // No copy left half-way on either side.
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+             kind == "link to fifo" ? 2 : 1);
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"special.bin"});
+}
+
+void TstMacroLibrary::linkToRegularFileIsFollowed()
+{
+    makeMacro("linked", "[config]\ntotal=1\n\n[macro]\n0=kept\n");
+    const QString real = m_dir->path() + "/real.bin";
+    const QString link = m_dir->path() + "/link.bin";
+    QVERIFY(writeFile(real, "an older export"));
+    QVERIFY(QFile::link(real, link));
+    MacroLibrary library(m_dir->path());
+
+    QVERIFY(library.exportFile("linked", link));
+    QCOMPARE(kindOf(link), mode_t(S_IFLNK));
+    QCOMPARE(readAll(real), readAll(folder() + "/linked.bin"));
 }
 
 QTEST_GUILESS_MAIN(TstMacroLibrary)

@@ -5,6 +5,7 @@
 #include "storage_files.h"
 #include "storage_test_util.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +42,7 @@ private slots:
     void keydefineByDeviceKind_data();
     void keydefineByDeviceKind();
     void listsReadBackAsText();
+    void staleLockOfKilledRunIsTakenOver();
 
     // recoil tables
     void gunTableRoundTrip();
@@ -454,6 +456,26 @@ void TstSettingsStores::selectionRoundTrip()
     QCOMPARE(RecoilData(base()).getSelGundata(2), (QVariantList{"1", "5", "30", "50"}));
     QCOMPARE(recoil.getSelGundata(0), (QVariantList{"0", "0", "10", "10"}));
     QVERIFY(recoil.getSelGundata(7).isEmpty());
+}
+
+void TstSettingsStores::staleLockOfKilledRunIsTakenOver()
+{
+    // A run killed while writing leaves "<file>.lock" naming a process that
+    // is gone; the next write takes the lock over without asking anyone.
+    QProcess killed;
+    killed.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(killed.waitForStarted());
+    const qint64 deadPid = killed.processId();
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    const QString path = setting("apConfig.bin");
+    QVERIFY(writeFile(path + ".lock", QByteArray::number(deadPid) + "\nr5conf\n" + QSysInfo::machineHostName().toUtf8() + "\n"));
+
+    const auto settings = StorageFiles::open(path);
+    settings->setValue("common/name", "after the crash");
+    QVERIFY(StorageFiles::flush(*settings));
+    QVERIFY(readAll(path).contains("name=after the crash"));
+    QVERIFY(!QFileInfo::exists(path + ".lock"));
 }
 
 QTEST_GUILESS_MAIN(TstSettingsStores)

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds everything a second time with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, warnings as errors, and runs the test suite on
+# that build; the first sanitizer report fails the test that caused it.
+# Optimised with -O1 to keep the suite's time reasonable on two cores.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+r5_install "${R5_SANITIZE_PACKAGES[@]}"
+
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR5_WERROR=ON -DR5_BUILD_TESTS=ON \
+  -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS="$sanitize" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitize" \
+  -DCMAKE_SHARED_LINKER_FLAGS="$sanitize"
+cmake --build build-clang -j"$(nproc)"
+
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# The install checks copy the build into the machine's /usr and run it from
+# there, and building the package strips it: they test the packaging, which
+# the first build's run covers, not the code.
+ctest --test-dir build-clang --output-on-failure -E '^install_|^tst_pages$'
+# The page tests drive the whole scene for minutes; with full allocation
+# stacks they outgrow their time limit. They run with the fast unwinder and
+# without the leak check, whose only finds there are Qt Quick's caches: memory
+# errors and undefined behaviour still end the test.
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" ctest --test-dir build-clang --output-on-failure -R '^tst_pages$'
