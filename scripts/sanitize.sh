@@ -17,7 +17,9 @@ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR5_WERROR=ON -DR5_
   -DCMAKE_SHARED_LINKER_FLAGS="$sanitize"
 cmake --build build-clang -j"$(nproc)"
 
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0"
+# The mocked-kernel tests put umockdev's preload library ahead of the
+# sanitizer runtime, which is sound for it (it wraps libc calls only).
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0:verify_asan_link_order=0"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/sanitize.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # The install checks copy the build into the machine's /usr and run it from
@@ -28,4 +30,4 @@ ctest --test-dir build-clang --output-on-failure -E '^install_|^tst_pages$'
 # stacks they outgrow their time limit. They run with the fast unwinder and
 # without the leak check, whose only finds there are Qt Quick's caches: memory
 # errors and undefined behaviour still end the test.
-ASAN_OPTIONS="halt_on_error=1:detect_leaks=0" ctest --test-dir build-clang --output-on-failure -R '^tst_pages$'
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=0:verify_asan_link_order=0" ctest --test-dir build-clang --output-on-failure -R '^tst_pages$'
