@@ -198,7 +198,7 @@ private slots:
         QTest::newRow("read that never completes")
             << "silent-from-report=1" << QStringList{"info"} << "command 91: the device did not answer";
         QTest::newRow("short read of a payload report")
-            << "short-report=2" << QStringList{"apply", "1"} << "read on /dev/hidraw0 failed";
+            << "short-report=2" << QStringList{"apply", "1"} << "did not answer the read-back: command 92: short reply";
     }
 
     void faults()
@@ -208,8 +208,6 @@ private slots:
         QFETCH(QString, message);
         const Run run = r5ctl({"--fault", fault}, args);
         QCOMPARE(run.exitCode, 4);
-        QEXPECT_FAIL("short read of a payload report",
-                     "apply's read-back takes a failed layer read for a layer of zeros", Continue);
         QVERIFY2(run.err.contains(message) && !run.err.contains("the mouse holds"), qPrintable(run.err));
     }
 
