@@ -9,8 +9,8 @@ Item {
     width: 1000
     height: 600
 
-    // Stands in for the button page so a test sees when it is asked to apply
-    // and what the selection file held at that moment.
+    // Listens for the page's request to send the buttons again, so a test
+    // sees when it comes and what the selection file held at that moment.
     Component {
         id: buttonPageProbe
         QtObject {
@@ -41,7 +41,7 @@ Item {
             tryCompare(scene.mainFrame, "currentPage", 4)
             tryCompare(scene.mainFrame, "sliding", false)
             probe = buttonPageProbe.createObject(host)
-            page().buttonPage = probe
+            page().fireKeysSaved.connect(probe.apply)
             return page()
         }
 
@@ -149,9 +149,10 @@ Item {
         function test_cursorReturnHoldsTimes(data) {
             openPage()
             chooseGun(3)
-            compare(pageItem("gunCursorReturn").checked, true)
+            var cursorReturnField = page().recoilTables.fCursorReturn
+            compare(Number(page().currentRecord[cursorReturnField]), 1)
             if (!data.cursorReturn)
-                pageItem("gunCursorReturn").toggled(false)
+                page().setFlag(cursorReturnField, false)
             if (data.yFirst) {
                 type("gunY", "10")
                 type("gunTimes", "100")

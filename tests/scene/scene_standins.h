@@ -100,6 +100,9 @@ public slots:
     QVariant getSensorType() { record("getSensorType"); return {}; }
     uint getVerticalScrollLines() { record("getVerticalScrollLines"); return 0; }
     QVariantList loadDefaultProfile(uchar uiPageId) { record("loadDefaultProfile", {int(uiPageId)}); return {}; }
+    QString macroInSlot(int slot) { record("macroInSlot", {slot}); return {}; }
+    int placeMacro(const QVariant &name, uint repeat, const QVariantList &records64) { record("placeMacro", {name, repeat, records64}); return 0; }
+    QStringList freeUnplayedMacroSlots(const QVariantList &records64) { record("freeUnplayedMacroSlots", {records64}); return {}; }
     QStringList loadMacroIni(const QVariant &name) { record("loadMacroIni", {name}); return {}; }
     QVariantList loadMacroIniConfig(const QVariant &name) { record("loadMacroIniConfig", {name}); return {}; }
     QVariant loadMacroIniFromFile() { record("loadMacroIniFromFile"); return {}; }

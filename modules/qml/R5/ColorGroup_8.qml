@@ -155,19 +155,21 @@ Item {
         Repeater {
             model: group.shownCount
             Item {
-                objectName: "colorSwatch" + index
+                id: swatch
+                required property int index
+                objectName: "colorSwatch" + swatch.index
                 width: group.cellSize
                 height: group.cellSize + 14
                 Image {
                     width: group.cellSize
                     height: group.cellSize
-                    source: Theme.img("common/colorFrame_" + (group.currentIndex === index || swatchArea.containsMouse ? "1" : "0") + ".png")
+                    source: Theme.img("common/colorFrame_" + (group.currentIndex === swatch.index || swatchArea.containsMouse ? "1" : "0") + ".png")
                     Rectangle {
                         anchors.centerIn: parent
                         width: 18
                         height: 18
                         radius: 2
-                        color: group.colorOf(index)
+                        color: group.colorOf(swatch.index)
                         border.color: "#60000000"
                     }
                 }
@@ -175,8 +177,8 @@ Item {
                     y: group.cellSize
                     width: group.cellSize
                     horizontalAlignment: Text.AlignHCenter
-                    text: String(index + 1)
-                    color: group.currentIndex === index ? Theme.highlightColor : Theme.textColor
+                    text: String(swatch.index + 1)
+                    color: group.currentIndex === swatch.index ? Theme.highlightColor : Theme.textColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSize - 1
                     font.bold: true
@@ -187,7 +189,7 @@ Item {
                     hoverEnabled: true
                     onClicked: {
                         ui_View.playMedia_Index(4)
-                        group.currentIndex = index
+                        group.currentIndex = swatch.index
                     }
                 }
             }
@@ -254,10 +256,12 @@ Item {
             Repeater {
                 model: 8
                 Item {
-                    objectName: "colorChip" + index
+                    id: chip
+                    required property int index
+                    objectName: "colorChip" + chip.index
                     width: 48
                     height: 48
-                    readonly property bool chosen: group.clampIndex(group.indexes[group.currentIndex]) === index
+                    readonly property bool chosen: group.clampIndex(group.indexes[group.currentIndex]) === chip.index
                     BorderImage {
                         anchors.fill: parent
                         border { left: 8; right: 8; top: 8; bottom: 8 }
@@ -268,8 +272,8 @@ Item {
                         width: 30
                         height: 30
                         radius: 3
-                        color: Qt.rgba(group.palette8[index][0] / 255, group.palette8[index][1] / 255,
-                                       group.palette8[index][2] / 255, 1)
+                        color: Qt.rgba(group.palette8[chip.index][0] / 255, group.palette8[chip.index][1] / 255,
+                                       group.palette8[chip.index][2] / 255, 1)
                         border.color: "#60000000"
                     }
                     MouseArea {
@@ -278,7 +282,7 @@ Item {
                         hoverEnabled: true
                         onClicked: {
                             ui_View.playMedia_Index(4)
-                            group.chooseIndex(index)
+                            group.chooseIndex(chip.index)
                         }
                     }
                 }

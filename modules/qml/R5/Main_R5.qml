@@ -179,7 +179,12 @@ Item {
             Page_Macro { id: page_Macro; y: 46; visible: false }
             Page_Color { id: page_Color; y: 46; visible: false }
             Page_Sensor { id: page_Sensor; y: 46; visible: false }
-            Page_pressGun { id: page_pressGun; y: 46; visible: false }
+            Page_pressGun {
+                id: page_pressGun
+                y: 46
+                visible: false
+                onFireKeysSaved: page_Keydefine.apply()
+            }
         }
     }
 

@@ -26,23 +26,24 @@ Item {
             model: 5
             Item {
                 id: entry
-                objectName: "fnEntry" + index
+                required property int index
+                objectName: "fnEntry" + entry.index
                 width: 150
                 height: 37
-                readonly property bool lit: index === menuFunc.currentIndex || area.containsMouse
+                readonly property bool lit: entry.index === menuFunc.currentIndex || area.containsMouse
 
                 Image {
                     anchors.fill: parent
-                    source: Theme.img("list_fn/" + menuFunc.icons[index] + (entry.lit ? "_1" : "_0") + ".png")
+                    source: Theme.img("list_fn/" + menuFunc.icons[entry.index] + (entry.lit ? "_1" : "_0") + ".png")
                 }
                 Text {
-                    objectName: "fnLabel" + index
+                    objectName: "fnLabel" + entry.index
                     x: 48
                     width: parent.width - 54
                     height: parent.height
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
-                    text: index < menuFunc.titles.length ? menuFunc.titles[index] : ""
+                    text: entry.index < menuFunc.titles.length ? menuFunc.titles[entry.index] : ""
                     color: entry.lit ? Theme.highlightColor : Theme.textColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSize + 1
@@ -53,7 +54,7 @@ Item {
                     id: area
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: menuFunc.entryClicked(index)
+                    onClicked: menuFunc.entryClicked(entry.index)
                 }
             }
         }

@@ -26,10 +26,11 @@ Item {
             model: 10
             Item {
                 id: entry
-                objectName: "profileEntry" + index
+                required property int index
+                objectName: "profileEntry" + entry.index
                 width: 48
                 height: 38
-                readonly property bool lit: index === menuProf.currentIndex || area.containsMouse
+                readonly property bool lit: entry.index === menuProf.currentIndex || area.containsMouse
 
                 Image {
                     anchors.fill: parent
@@ -39,7 +40,7 @@ Item {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: "P" + (index < 9 ? "0" : "") + (index + 1)
+                    text: "P" + (entry.index < 9 ? "0" : "") + (entry.index + 1)
                     color: entry.lit ? Theme.highlightColor : Theme.textColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSize + 1
@@ -53,9 +54,9 @@ Item {
                     onClicked: function (mouse) {
                         ui_View.playMedia_Index(4)
                         if (mouse.button === Qt.RightButton)
-                            menuProf.profileMenuRequested(index, entry)
+                            menuProf.profileMenuRequested(entry.index, entry)
                         else
-                            menuProf.profileClicked(index)
+                            menuProf.profileClicked(entry.index)
                     }
                 }
             }

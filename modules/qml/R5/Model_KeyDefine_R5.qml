@@ -183,14 +183,6 @@ QtObject {
         return used
     }
 
-    function lowestFreeSlot() {
-        var used = usedSlots()
-        for (var s = 0; s < macroSlots; ++s)
-            if (!used[s])
-                return s
-        return -1
-    }
-
     // The menu entries that produce `record`: {menu, entry, ...} with menu -1
     // when no menu offers it. Key codes and the macro slot are passed through
     // for the page to show.

@@ -4,10 +4,8 @@ import "../common"
 
 // Lighting page (function menu entry 2): the light effect with its
 // brightness and speed. Nothing reaches the mouse before apply.
-Item {
+PageBase {
     id: page_Color
-    width: 759
-    height: 396
 
     property int effect: lightModel.defaultRecord[0]
     property int colorCount: 8              // from the device configuration
@@ -16,9 +14,6 @@ Item {
     readonly property alias colorGroup: colorGroup
     readonly property alias brightnessSlider: brightnessSlider
     readonly property alias speedSlider: speedSlider
-
-    // Emitted whenever the page has (re)read its values from the program.
-    signal initialised()
 
     Model_Color_R5 {
         id: lightModel
@@ -68,14 +63,6 @@ Item {
                                        lightModel.option2, record)
     }
 
-    // New product layout strings (after a language change).
-    function translate(layoutStrings) {
-    }
-
-    // A key event from the program ("detectKeyboard").
-    function keyEvent(isDown, code) {
-    }
-
     Connections {
         target: root.menuDown
         function onBtnTotalResetClicked() { page_Color.reset() }
@@ -99,13 +86,15 @@ Item {
         Repeater {
             model: 5
             Rectangle {
+                id: glowRing
+                required property int index
                 anchors.centerIn: parent
                 anchors.verticalCenterOffset: 30
-                width: 150 + index * 34
+                width: 150 + glowRing.index * 34
                 height: width
                 radius: width / 2
                 color: preview.glowColor
-                opacity: preview.level * (0.16 - index * 0.03)
+                opacity: preview.level * (0.16 - glowRing.index * 0.03)
             }
         }
 
@@ -170,13 +159,15 @@ Item {
             Repeater {
                 model: 4
                 Button_2state {
-                    objectName: "effect" + index
+                    id: effectButton
+                    required property int index
+                    objectName: "effect" + effectButton.index
                     width: 180
                     height: 34
                     picture: "common/button"
-                    text: Texts.strOr(lightModel.effectStringIds[index], lightModel.effectFallbacks[index])
-                    checked: page_Color.effect === index
-                    onClicked: page_Color.effect = index
+                    text: Texts.strOr(lightModel.effectStringIds[effectButton.index], lightModel.effectFallbacks[effectButton.index])
+                    checked: page_Color.effect === effectButton.index
+                    onClicked: page_Color.effect = effectButton.index
                 }
             }
         }

@@ -7,7 +7,7 @@ import "../common"
 // combination, macro, fire key, gun key) and its second-level choices. The
 // records are kept in the model and reach the device only on apply; macros
 // are sent to their slot as soon as they are placed.
-Item {
+PageBase {
     id: page_Keydefine
 
     // Modifier menu of a key combination: entry n > 0 stands for bit n - 1 of
@@ -15,11 +15,6 @@ Item {
     readonly property var modifierMenuTexts: ["×", "KEY【 L Ctrl 】", "KEY【 L Shift 】", "KEY【 L Alt 】",
                                              "KEY【 L Win 】", "KEY【 R Ctrl 】", "KEY【 R Shift 】",
                                              "KEY【 R Alt 】", "KEY【 R Win 】"]
-    width: 759
-    height: 396
-
-    // Emitted whenever the page has (re)read its values from the program.
-    signal initialised()
 
     readonly property alias model: keyModel
     readonly property var builtInLayout: ["KEY １", "KEY ２", "KEY ３", "KEY ４", "KEY ５", "KEY ６", "KEY ７", "KEY ８", "KEY ９"]
@@ -116,11 +111,6 @@ Item {
             showSelected()
     }
 
-    // Key capture runs through the capture fields, which listen to the root's
-    // key signal themselves.
-    function keyEvent(isDown, code) {
-    }
-
     // ---- Chooser ------------------------------------------------------------
 
     // Lists the buttons whose layout string is not empty; the n-th entry edits
@@ -207,14 +197,10 @@ Item {
                 break
             case keyModel.menuMacro:
                 playMode = d.mode
-                for (var i = 0; i < macroNames.length; ++i) {
-                    var config = ui_View.loadMacroIniConfig(macroNames[i])
-                    if (config && config.length >= 2 && Number(config[0]) === d.slot) {
-                        macroEntry = i
-                        macroCount = Number(config[1])
-                        break
-                    }
-                }
+                var placed = ui_View.macroInSlot(d.slot + 1)
+                macroEntry = macroNames.indexOf(placed)
+                if (macroEntry >= 0)
+                    macroCount = Number(ui_View.loadMacroIniConfig(placed)[1])
                 break
             case keyModel.menuFire:
                 fireSource = d.source
@@ -272,19 +258,9 @@ Item {
         recountSlots()
     }
 
-    // A macro file whose slot no button uses any more is unbound.
+    // A macro whose slot no button plays any more gives the slot up.
     function recountSlots() {
-        var used = keyModel.usedSlots()
-        var files = ui_View.getMacroIniNames()
-        for (var i = 0; files && i < files.length; ++i) {
-            var name = String(files[i]).slice(0, -4)
-            var config = ui_View.loadMacroIniConfig(name)
-            if (!config || config.length < 2)
-                continue
-            var slot = Number(config[0])
-            if (slot >= 0 && !used[slot])
-                ui_View.setMacroIniConfig(name, [-1, 1])
-        }
+        ui_View.freeUnplayedMacroSlots(keyModel.flat())
     }
 
     function setSelectedRecord(record) {
@@ -389,24 +365,13 @@ Item {
         // files claim the same slot.
         releaseMacro()
         keyModel.setRecord(selectedId, [0, 0, 0, 0])
-        var config = ui_View.loadMacroIniConfig(name)
-        if (!config || config.length < 2) {
+        var slot = ui_View.placeMacro(name, macroCount, keyModel.flat())
+        // 0: the macro is gone or all twelve slots are played; the button
+        // stays without a function.
+        if (slot > 0)
+            keyModel.setRecord(selectedId, keyModel.macroRecord(playMode, slot - 1))
+        else
             macroEntry = -1
-            refreshControls()
-            return
-        }
-        var slot = Number(config[0])
-        if (!(slot >= 0 && slot < keyModel.macroSlots))
-            slot = keyModel.lowestFreeSlot()
-        if (slot < 0) {
-            // All twelve slots are taken: the button stays without a function.
-            macroEntry = -1
-            refreshControls()
-            return
-        }
-        ui_View.setMacroIniConfig(name, [slot, macroCount])
-        ui_View.ui_13H_SetMacroKey(slot + 1, name)
-        keyModel.setRecord(selectedId, keyModel.macroRecord(playMode, slot))
         refreshControls()
     }
 
@@ -554,13 +519,15 @@ Item {
         Repeater {
             model: keyModel.menuStrings.length
             Button_2state {
-                objectName: "kdMenu" + index
+                id: menuButton
+                required property int index
+                objectName: "kdMenu" + menuButton.index
                 width: 120
                 height: 30
-                text: page_Keydefine.label(keyModel.menuStrings[index])
-                checked: page_Keydefine.menuIndex === index
+                text: page_Keydefine.label(keyModel.menuStrings[menuButton.index])
+                checked: page_Keydefine.menuIndex === menuButton.index
                 enabled: page_Keydefine.selectedId >= 0
-                onClicked: page_Keydefine.chooseMenu(index)
+                onClicked: page_Keydefine.chooseMenu(menuButton.index)
             }
         }
     }
@@ -694,12 +661,14 @@ Item {
                 Repeater {
                     model: keyModel.macroSlots
                     Rectangle {
-                        x: index * (width + 4)
+                        id: slotLight
+                        required property int index
+                        x: slotLight.index * (width + 4)
                         width: (260 - 11 * 4) / 12
                         height: 5
                         radius: 1
                         color: Theme.highlightColor
-                        opacity: keyModel.usedSlots()[index] ? 0.9 : 0.18
+                        opacity: keyModel.usedSlots()[slotLight.index] ? 0.9 : 0.18
                     }
                 }
             }

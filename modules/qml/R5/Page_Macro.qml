@@ -5,7 +5,7 @@ import "../common"
 // Macro page (function menu entry 1): the macro library on the left, the open
 // macro's steps on the right. Steps are recorded from the key events the
 // frame passes on, or inserted one by one; every change is saved at once.
-Item {
+PageBase {
     id: page_Macro
 
     // Mouse buttons as the macro steps name them, in menu order: left, right,
@@ -13,11 +13,6 @@ Item {
     readonly property var mouseButtonCodes: [0xF0, 0xF1, 0xF2, 0xF3, 0xF4]
     readonly property var mouseButtonMenuTexts: ["鼠标【 左键 】", "鼠标【 右键 】", "鼠标【 中键 】",
                                                "鼠标【 后退键 】", "鼠标【 前进键 】"]
-    width: 759
-    height: 396
-
-    // Emitted whenever the page has (re)read its values from the program.
-    signal initialised()
 
     property var names: []
     property string currentName: ""
@@ -40,17 +35,6 @@ Item {
         stopRecording()
         refreshNames()
         page_Macro.initialised()
-    }
-
-    // Macros belong to no profile: the bottom bar's reset and save leave them.
-    function reset() {
-    }
-
-    function apply() {
-    }
-
-    // New product layout strings (after a language change).
-    function translate(layoutStrings) {
     }
 
     // A key event from the program ("detectKeyboard"): recorded while
@@ -363,11 +347,14 @@ Item {
             model: stepModel
             delegate: Item {
                 id: stepRow
-                objectName: "mcStep" + index
+                required property int index
+                required property var value
+                required property var tag
+                objectName: "mcStep" + stepRow.index
                 width: stepList.width
                 height: 24
-                readonly property bool isSelected: index === page_Macro.selectedRow
-                readonly property bool isDelay: model.tag === KeyNames.delayTag
+                readonly property bool isSelected: stepRow.index === page_Macro.selectedRow
+                readonly property bool isDelay: stepRow.tag === KeyNames.delayTag
 
                 BorderImage {
                     anchors.fill: parent
@@ -381,7 +368,7 @@ Item {
                     width: 26; height: parent.height
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignRight
-                    text: index + 1
+                    text: stepRow.index + 1
                     color: Theme.disabledTextColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSize - 1
@@ -391,7 +378,7 @@ Item {
                     width: parent.width - 42 - 72; height: parent.height
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
-                    text: stepRow.isDelay ? model.value + " ms" : model.value
+                    text: stepRow.isDelay ? stepRow.value + " ms" : stepRow.value
                     color: stepRow.isSelected ? Theme.highlightColor : Theme.textColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSize
@@ -402,7 +389,7 @@ Item {
                     width: 66; height: parent.height
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignRight
-                    text: String(model.tag).trim()
+                    text: String(stepRow.tag).trim()
                     color: stepRow.isDelay ? Theme.disabledTextColor
                                            : (stepRow.isSelected ? Theme.highlightColor : Theme.textColor)
                     font.family: Theme.fontFamily
@@ -413,7 +400,7 @@ Item {
                     anchors.fill: parent
                     hoverEnabled: true
                     enabled: !page_Macro.recording
-                    onClicked: page_Macro.selectRow(index)
+                    onClicked: page_Macro.selectRow(stepRow.index)
                 }
             }
         }
@@ -470,15 +457,18 @@ Item {
             // Strings 80 to 83: delete, cut, paste, copy.
             model: [["mcDeleteStep", "common/del"], ["mcCut", "common/cut"], ["mcPaste", "common/paste"], ["mcCopy", "common/copy"]]
             Button_2state {
-                objectName: modelData[0]
-                picture: modelData[1]
-                enabled: page_Macro.editable && (index === 2 ? page_Macro.clipboard !== null : page_Macro.selectedRow >= 0)
+                id: editButton
+                required property int index
+                required property var modelData
+                objectName: editButton.modelData[0]
+                picture: editButton.modelData[1]
+                enabled: page_Macro.editable && (editButton.index === 2 ? page_Macro.clipboard !== null : page_Macro.selectedRow >= 0)
                 onClicked: {
-                    if (index === 0)
+                    if (editButton.index === 0)
                         page_Macro.deleteStep()
-                    else if (index === 1)
+                    else if (editButton.index === 1)
                         page_Macro.cutStep()
-                    else if (index === 2)
+                    else if (editButton.index === 2)
                         page_Macro.pasteStep()
                     else
                         page_Macro.copyStep()
@@ -487,7 +477,7 @@ Item {
                     anchors.top: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
                     visible: parent.hovered
-                    text: Texts.str(80 + index)
+                    text: Texts.str(80 + editButton.index)
                     color: Theme.highlightColor
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSize - 2

@@ -6,10 +6,8 @@ import "../common"
 // settings, the DPI stages and the DPI indicator colours. DPI values and
 // indicator colours go to the mouse as soon as they change; rate, pointer
 // settings and the current stage wait for apply.
-Item {
+PageBase {
     id: page_Sensor
-    width: 759
-    height: 396
 
     // "125 Hz" … "1000 Hz", buttons 0 to 3.
     readonly property var reportRateTexts: {
@@ -29,9 +27,6 @@ Item {
     readonly property alias colorGroup: indicatorGroup
     readonly property alias rateGroup: rateButtons
     readonly property alias stageGroup: stageButtons
-
-    // Emitted whenever the page has (re)read its values from the program.
-    signal initialised()
 
     // The groups select on a click themselves; the page's values lead.
     onSelectedStageChanged: stageButtons.currentIndex = selectedStage
@@ -184,14 +179,6 @@ Item {
         ui_View.ui_0BH_SetCurrentDPIStage(selectedStage + 1)
     }
 
-    // New product layout strings (after a language change).
-    function translate(layoutStrings) {
-    }
-
-    // A key event from the program ("detectKeyboard").
-    function keyEvent(isDown, code) {
-    }
-
     Connections {
         target: root.menuDown
         function onBtnTotalResetClicked() { page_Sensor.reset() }
@@ -273,12 +260,14 @@ Item {
             Repeater {
                 model: 8
                 Rectangle {
-                    visible: index < page_Sensor.stageCount
+                    id: stageLight
+                    required property int index
+                    visible: stageLight.index < page_Sensor.stageCount
                     width: stageButtons.buttonWidth
                     height: 4
                     radius: 2
-                    color: indicatorGroup.colorOf(index)
-                    opacity: Number(page_Sensor.dpiValues[index]) === 0 ? 0.25 : 0.9
+                    color: indicatorGroup.colorOf(stageLight.index)
+                    opacity: Number(page_Sensor.dpiValues[stageLight.index]) === 0 ? 0.25 : 0.9
                 }
             }
         }

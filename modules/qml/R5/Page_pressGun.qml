@@ -5,12 +5,10 @@ import "../common"
 // Recoil page (function menu entry 4): per game a table of twelve guns with
 // the pull the mouse applies while firing, and the gun each fire key uses.
 // Edits stay in the page until apply, which stores the tables and the
-// selected fire key's gun, lets the button page send the key matrix again
-// (its gun layers carry the fire keys) and sends the current gun's values.
-Item {
+// selected fire key's gun, has the key matrix sent again (fireKeysSaved) and
+// sends the current gun's values.
+PageBase {
     id: page_pressGun
-    width: 759
-    height: 396
 
     // Gun records, the built-in tables and the preset pulls.
     readonly property QtObject recoilTables: QtObject {
@@ -91,16 +89,15 @@ Item {
     property int fireTime: 10
     property int firePeriod: 10
     property int yMode: recoilTables.userValue
-    // Whose apply re-sends the key matrix; the button page unless a test says otherwise.
-    property var buttonPage: null
 
     readonly property var currentRecord: gunTables[currentGame][currentGun]
     readonly property int currentY: recoilTables.yValue(yMode, currentGame, currentGun, Number(currentRecord[recoilTables.fY]))
     readonly property int timesBound: recoilTables.timesBound(Number(currentRecord[recoilTables.fCursorReturn]) !== 0, currentY)
     readonly property bool gridOpen: gunGrid.visible
 
-    // Emitted whenever the page has (re)read its values from the program.
-    signal initialised()
+    // Apply stored the fire keys' guns: the buttons' gun layers refer to
+    // them, so the frame has the button page send the key matrix again.
+    signal fireKeysSaved()
 
     function clamp(v, lo, hi) {
         var n = Math.round(Number(v))
@@ -214,9 +211,6 @@ Item {
         holdTimes()
     }
 
-    function reset() {
-    }
-
     function apply() {
         root.setProtectUI(800)
         commitName()
@@ -224,21 +218,12 @@ Item {
             ui_View.saveGundata(g, flatten(gunTables[g]))
 
         ui_View.saveSelGundata(fireKey, [currentGame, currentGun, fireTime, firePeriod])
-        var keys = buttonPage ? buttonPage : root.mainFrame.pages[0]
-        keys.apply()
+        fireKeysSaved()
 
         var r = currentRecord
         ui_View.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
                                    Math.min(Number(r[recoilTables.fTimes]), timesBound),
                                    Number(r[recoilTables.fEnable]), Number(r[recoilTables.fCursorReturn]), fireKey)
-    }
-
-    // New product layout strings (after a language change).
-    function translate(layoutStrings) {
-    }
-
-    // A key event from the program ("detectKeyboard").
-    function keyEvent(isDown, code) {
     }
 
     // The bottom bar's global reset and save don't reach this page.
@@ -251,9 +236,6 @@ Item {
             nameInput.text = String(r[recoilTables.fName])
         yInput.value = Number(r[recoilTables.fY])
         timesInput.value = Number(r[recoilTables.fTimes])
-        xInput.value = Number(r[recoilTables.fX])
-        enableCheck.checked = Number(r[recoilTables.fEnable]) !== 0
-        cursorReturnCheck.checked = Number(r[recoilTables.fCursorReturn]) !== 0
         gameMenu.currentIndex = currentGame
         yModeMenu.currentIndex = yMode
         fireTimeInput.value = fireTime
@@ -402,10 +384,12 @@ Item {
             Repeater {
                 model: 3
                 Item {
-                    objectName: "fireKey" + index
+                    id: fireKeyButton
+                    required property int index
+                    objectName: "fireKey" + fireKeyButton.index
                     width: 48
                     height: 72
-                    readonly property bool chosen: page_pressGun.fireKey === index
+                    readonly property bool chosen: page_pressGun.fireKey === fireKeyButton.index
                     Image {
                         source: Theme.img(parent.chosen ? "gun/fireKey_H.png" : "gun/fireKey.png")
                         opacity: parent.chosen || fireKeyArea.containsMouse ? 1.0 : 0.7
@@ -414,7 +398,7 @@ Item {
                         y: 50
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: String(index + 1)
+                        text: String(fireKeyButton.index + 1)
                         color: parent.chosen || fireKeyArea.containsMouse ? Theme.highlightColor : Theme.textColor
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.fontSize + 3
@@ -426,7 +410,7 @@ Item {
                         hoverEnabled: true
                         onClicked: {
                             ui_View.playMedia_Index(4)
-                            page_pressGun.selectFireKey(index)
+                            page_pressGun.selectFireKey(fireKeyButton.index)
                         }
                     }
                 }
@@ -560,28 +544,6 @@ Item {
             }
         }
 
-        // Kept with the gun record, not offered on the page.
-        Item {
-            visible: false
-            ValueInput {
-                id: xInput
-                objectName: "gunX"
-                onValueEdited: function (value) { page_pressGun.setField(recoilTables.fX, value) }
-            }
-            Checkbox {
-                id: enableCheck
-                objectName: "gunEnable"
-                text: Texts.str(123)
-                onToggled: function (checked) { page_pressGun.setFlag(recoilTables.fEnable, checked) }
-            }
-            Checkbox {
-                id: cursorReturnCheck
-                objectName: "gunCursorReturn"
-                text: Texts.str(124)
-                onToggled: function (checked) { page_pressGun.setFlag(recoilTables.fCursorReturn, checked) }
-            }
-        }
-
         Button_2state {
             objectName: "pressGunApply"
             anchors.right: parent.right
@@ -627,10 +589,11 @@ Item {
                 model: recoilTables.guns
                 Item {
                     id: cell
-                    objectName: "gunCell" + index
-                    readonly property int column: index % 4
-                    readonly property int row: Math.floor(index / 4)
-                    readonly property string name: String(page_pressGun.gunTables[page_pressGun.currentGame][index][recoilTables.fName])
+                    required property int index
+                    objectName: "gunCell" + cell.index
+                    readonly property int column: cell.index % 4
+                    readonly property int row: Math.floor(cell.index / 4)
+                    readonly property string name: String(page_pressGun.gunTables[page_pressGun.currentGame][cell.index][recoilTables.fName])
                     x: 10 + column * 135
                     y: 10 + row * 93
                     width: 135
@@ -638,7 +601,7 @@ Item {
                     Image {
                         anchors.centerIn: parent
                         source: Theme.img("gun/gunCell_1.png")
-                        visible: cellArea.containsMouse || index === page_pressGun.currentGun
+                        visible: cellArea.containsMouse || cell.index === page_pressGun.currentGun
                         opacity: cellArea.containsMouse ? 1.0 : 0.7
                     }
                     Image {
@@ -648,7 +611,7 @@ Item {
                         height: 45
                         fillMode: Image.PreserveAspectFit
                         smooth: true
-                        source: Theme.img("gun/" + page_pressGun.currentGame + "/" + index + ".png")
+                        source: Theme.img("gun/" + page_pressGun.currentGame + "/" + cell.index + ".png")
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -656,8 +619,8 @@ Item {
                         width: 120
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        text: cell.name !== "" ? cell.name : Texts.strOr(128, "GUN") + " " + (index + 1)
-                        color: index === page_pressGun.currentGun || cellArea.containsMouse
+                        text: cell.name !== "" ? cell.name : Texts.strOr(128, "GUN") + " " + (cell.index + 1)
+                        color: cell.index === page_pressGun.currentGun || cellArea.containsMouse
                                ? Theme.highlightColor : Theme.textColor
                         opacity: cell.name !== "" ? 1.0 : 0.6
                         font.family: Theme.fontFamily
@@ -671,7 +634,7 @@ Item {
                         onClicked: {
                             ui_View.playMedia_Index(4)
                             gunGrid.visible = false
-                            page_pressGun.showGun(page_pressGun.currentGame, index)
+                            page_pressGun.showGun(page_pressGun.currentGame, cell.index)
                         }
                     }
                 }

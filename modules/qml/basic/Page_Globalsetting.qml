@@ -458,20 +458,22 @@ Item {
                     Repeater {
                         model: 7
                         Item {
-                            objectName: "colorSwatch" + index
+                            id: presetSwatch
+                            required property int index
+                            objectName: "colorSwatch" + presetSwatch.index
                             width: 27; height: 30
                             Rectangle {
                                 anchors.centerIn: parent
                                 width: 18; height: 18
                                 radius: 3
-                                color: Qt.rgba(settingPanel.colorPresets[index][0] / 255,
-                                               settingPanel.colorPresets[index][1] / 255,
-                                               settingPanel.colorPresets[index][2] / 255, 1)
+                                color: Qt.rgba(settingPanel.colorPresets[presetSwatch.index][0] / 255,
+                                               settingPanel.colorPresets[presetSwatch.index][1] / 255,
+                                               settingPanel.colorPresets[presetSwatch.index][2] / 255, 1)
                             }
                             Image {
                                 anchors.centerIn: parent
                                 source: Theme.img("common/colorFrame_"
-                                                 + (index === settingPanel.colorIndex || swatchArea.containsMouse ? "1" : "0") + ".png")
+                                                 + (presetSwatch.index === settingPanel.colorIndex || swatchArea.containsMouse ? "1" : "0") + ".png")
                             }
                             MouseArea {
                                 id: swatchArea
@@ -479,7 +481,7 @@ Item {
                                 hoverEnabled: true
                                 onClicked: {
                                     ui_View.playMedia_Index(4)
-                                    settingPanel.colorIndex = index
+                                    settingPanel.colorIndex = presetSwatch.index
                                     settingPanel.applyTextColor()
                                 }
                             }

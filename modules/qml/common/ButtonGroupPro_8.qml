@@ -41,28 +41,29 @@ Item {
             model: 8
             Button_2state {
                 id: stageButton
-                objectName: "stageButton" + index
-                visible: index < group.maxStage
+                required property int index
+                objectName: "stageButton" + stageButton.index
+                visible: stageButton.index < group.maxStage
                 width: group.buttonWidth
                 height: group.buttonHeight
                 picture: "common/btnGroup8"
                 horizontalAlignment: Text.AlignLeft
                 textLeftMargin: 10
-                text: group.valueOf(index) === 0 ? "×" : String(group.valueOf(index))
-                checked: group.currentIndex === index
+                text: group.valueOf(stageButton.index) === 0 ? "×" : String(group.valueOf(stageButton.index))
+                checked: group.currentIndex === stageButton.index
                 onClicked: {
-                    if (group.valueOf(index) === 0)
+                    if (group.valueOf(stageButton.index) === 0)
                         return
-                    group.currentIndex = index
-                    group.stageClicked(index)
+                    group.currentIndex = stageButton.index
+                    group.stageClicked(stageButton.index)
                 }
-                onRightClicked: group.openMenu(index, stageButton)
+                onRightClicked: group.openMenu(stageButton.index, stageButton)
                 MouseArea {
                     objectName: "stageArrow"
                     anchors.right: parent.right
                     width: 22
                     height: parent.height
-                    onClicked: group.openMenu(index, stageButton)
+                    onClicked: group.openMenu(stageButton.index, stageButton)
                 }
             }
         }

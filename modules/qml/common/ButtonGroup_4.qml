@@ -22,15 +22,17 @@ Item {
         Repeater {
             model: 4
             Button_2state {
-                objectName: "groupButton" + index
+                id: groupButton
+                required property int index
+                objectName: "groupButton" + groupButton.index
                 width: group.buttonWidth
                 height: group.buttonHeight
                 picture: "common/btnGroup4"
-                text: index < group.texts.length ? String(group.texts[index]) : ""
-                checked: group.currentIndex === index
+                text: groupButton.index < group.texts.length ? String(group.texts[groupButton.index]) : ""
+                checked: group.currentIndex === groupButton.index
                 onClicked: {
-                    group.currentIndex = index
-                    group.buttonClicked(index)
+                    group.currentIndex = groupButton.index
+                    group.buttonClicked(groupButton.index)
                 }
             }
         }

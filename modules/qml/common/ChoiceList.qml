@@ -48,15 +48,18 @@ Item {
             Repeater {
                 model: choice.texts
                 FileListButton {
-                    objectName: choice.rowName + index
-                    y: index * choice.rowHeight
+                    id: row
+                    required property int index
+                    required property var modelData
+                    objectName: choice.rowName + row.index
+                    y: row.index * choice.rowHeight
                     width: rows.width
                     height: choice.rowHeight
-                    name: modelData
-                    selected: index === choice.currentIndex
+                    name: row.modelData
+                    selected: row.index === choice.currentIndex
                     onClicked: {
                         ui_View.playMedia_Index(4)
-                        choice.chosen(index)
+                        choice.chosen(row.index)
                     }
                 }
             }

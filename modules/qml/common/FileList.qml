@@ -53,20 +53,22 @@ Item {
         model: fileList.names
         delegate: FileListButton {
             id: rowItem
-            objectName: "fileRow" + index
+            required property int index
+            required property var modelData
+            objectName: "fileRow" + rowItem.index
             width: listView.width
             height: fileList.rowHeight
-            name: modelData
-            selected: index === fileList.currentIndex
+            name: rowItem.modelData
+            selected: rowItem.index === fileList.currentIndex
             onClicked: {
-                fileList.currentIndex = index
-                fileList.itemClicked(index, name)
+                fileList.currentIndex = rowItem.index
+                fileList.itemClicked(rowItem.index, name)
             }
             onRightClicked: function (mx, my) {
-                fileList.menuRow = index
+                fileList.menuRow = rowItem.index
                 rowMenu.openAt(rowItem, mx, my)
             }
-            onRenameFinished: function (oldName, newName) { fileList.renamed(index, oldName, newName) }
+            onRenameFinished: function (oldName, newName) { fileList.renamed(rowItem.index, oldName, newName) }
         }
     }
 

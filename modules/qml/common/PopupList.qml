@@ -81,25 +81,27 @@ Item {
         model: popup.texts
         delegate: Item {
             id: entry
-            objectName: "popupEntry" + index
+            required property int index
+            required property var modelData
+            objectName: "popupEntry" + entry.index
             width: popup.itemWidth
             height: popup.itemHeight
             BorderImage {
                 anchors.fill: parent
                 border { left: 6; right: 6; top: 6; bottom: 6 }
                 source: Theme.img(popup.highlightPicture)
-                visible: entryArea.containsMouse || index === popup.currentIndex
+                visible: entryArea.containsMouse || entry.index === popup.currentIndex
                 opacity: entryArea.containsMouse ? 1.0 : 0.55
             }
             Text {
                 anchors.fill: parent
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
-                text: modelData
+                text: entry.modelData
                 verticalAlignment: Text.AlignVCenter
                 horizontalAlignment: popup.horizontalAlignment
                 elide: Text.ElideRight
-                color: entryArea.containsMouse || index === popup.currentIndex ? Theme.highlightColor
+                color: entryArea.containsMouse || entry.index === popup.currentIndex ? Theme.highlightColor
                                                                                : Theme.textColor
                 font.family: Theme.fontFamily
                 font.pixelSize: popup.fontSize
@@ -111,7 +113,7 @@ Item {
                 hoverEnabled: true
                 onClicked: {
                     popup.opened = false
-                    popup.chosen(index)
+                    popup.chosen(entry.index)
                 }
             }
         }

@@ -50,7 +50,9 @@ Item {
     Repeater {
         model: slider.positions
         Image {
-            x: handle.width / 2 + index * slider.step - width / 2
+            id: tick
+            required property int index
+            x: handle.width / 2 + tick.index * slider.step - width / 2
             y: groove.y + groove.height + 2
             source: Theme.img("common/sliderTick.png")
         }
