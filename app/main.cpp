@@ -54,14 +54,49 @@ std::unique_ptr<hid::Backend> makeBackend(bool emulate, const QString &traceFile
     return hid::traced(std::move(backend), trace);
 }
 
+// The command line, the same with and without a display.
+struct Options {
+    QCommandLineOption emulate{"emulate", "Use an emulated R5 mouse and keyboard instead of real devices."};
+    QCommandLineOption trace{"trace", "Write every HID report to <file> (also R5CONF_TRACE).", "file"};
+    QCommandLineOption quitAfter{"quit-after", "Close the window after <ms> milliseconds (for scripted runs).", "ms"};
+
+    explicit Options(QCommandLineParser &parser)
+    {
+        QCoreApplication::setApplicationName("r5conf");
+        QCoreApplication::setApplicationVersion(R5CONF_VERSION);
+        parser.setApplicationDescription(
+            "Configures the R5 gaming mouse: report rate, DPI, lighting, buttons, macros, recoil compensation and "
+            "profiles.\n\n"
+            "In a Wayland session the program runs as an X11 client (XWayland) whenever an X server answers, so "
+            "that the window can be dragged and keys typed into any X11 window can be assigned and recorded. With "
+            "QT_QPA_PLATFORM=wayland, or without an X server, the compositor moves the window and only keys typed "
+            "into the program's own window are seen.");
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOptions({emulate, trace, quitAfter});
+    }
+};
+
+// Without a display the GUI application object would abort: --help and
+// --version are answered all the same, anything else is refused in one line.
+int runWithoutDisplay(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const Options options(parser);
+    parser.process(app); // exits for --help, --version and unknown options
+    std::fprintf(stderr, "r5conf: %s\n", Startup::kNoDisplay);
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (!Startup::hasGraphicalSession(argc, argv))
+        return runWithoutDisplay(argc, argv);
     PlatformChoice::beforeApplication(argc, argv);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("r5conf");
-    QApplication::setApplicationVersion(R5CONF_VERSION);
     // Lets desktops match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName("io.github.r5conf.R5conf");
     QApplication::setWindowIcon(QIcon::fromTheme("io.github.r5conf.R5conf"));
@@ -70,25 +105,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "r5conf: %s\n", qPrintable(fontError));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        "Configures the R5 gaming mouse: report rate, DPI, lighting, buttons, macros, recoil compensation and "
-        "profiles.\n\n"
-        "In a Wayland session the program runs as an X11 client (XWayland) whenever an X server answers, so that "
-        "the window can be dragged and keys typed into any X11 window can be assigned and recorded. With "
-        "QT_QPA_PLATFORM=wayland, or without an X server, the compositor moves the window and only keys typed "
-        "into the program's own window are seen.");
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption emulate("emulate", "Use an emulated R5 mouse and keyboard instead of real devices.");
-    const QCommandLineOption trace("trace", "Write every HID report to <file> (also R5CONF_TRACE).", "file");
-    const QCommandLineOption quitAfter("quit-after", "Close the window after <ms> milliseconds (for scripted runs).",
-                                       "ms");
-    parser.addOptions({emulate, trace, quitAfter});
+    const Options options(parser);
     parser.process(app);
 
     // Relative paths mean the folder the program was started in, before it
     // makes its own folder current.
-    const QString traceSetting = parser.isSet(trace) ? parser.value(trace) : qEnvironmentVariable("R5CONF_TRACE");
+    const QString traceSetting = parser.isSet(options.trace) ? parser.value(options.trace) : qEnvironmentVariable("R5CONF_TRACE");
     const QString traceFile = traceSetting.isEmpty() ? QString() : QDir::current().absoluteFilePath(traceSetting);
 
     // Every data path is "./modules/..." relative to the folder chosen here.
@@ -104,7 +126,7 @@ int main(int argc, char *argv[])
 
     std::shared_ptr<hid::WireTrace> wireTrace;
     QString error;
-    const std::unique_ptr<hid::Backend> backend = makeBackend(parser.isSet(emulate), traceFile, wireTrace, &error);
+    const std::unique_ptr<hid::Backend> backend = makeBackend(parser.isSet(options.emulate), traceFile, wireTrace, &error);
     if (!backend) {
         std::fprintf(stderr, "r5conf: %s\n", qPrintable(error));
         return 1;
@@ -118,6 +140,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<InputCapture> capture(PlatformChoice::createKeyCapture(window.get()));
     window->routeCapture(*capture);
     window->controler()->setWindowKeysOnly(!PlatformChoice::captureSeesOtherWindows());
+    window->controler()->setEmulated(parser.isSet(options.emulate));
     capture->start();
 
     NoticeQueue notices([&window](const QString &text) { MessageRelay::showNotice(window->windowTitle(), text); });
@@ -127,8 +150,9 @@ int main(int argc, char *argv[])
     window->deviceChanges().start();
 
     Startup::run(*window);
-    if (parser.isSet(quitAfter))
-        QTimer::singleShot(parser.value(quitAfter).toInt(), window.get(), &QWidget::close);
+    if (parser.isSet(options.quitAfter))
+        // Ends the run without the close question: nobody is there to answer.
+        QTimer::singleShot(parser.value(options.quitAfter).toInt(), window.get(), &QCoreApplication::quit);
 
     const int code = app.exec();
     capture->stop();

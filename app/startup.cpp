@@ -5,9 +5,23 @@
 #include "user_event.h"
 #include "widget.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 
 namespace Startup {
+
+bool hasGraphicalSession(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "-platform" || arg == "--platform")
+            return true;
+    }
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    return false;
+}
 
 bool run(Widget &window)
 {

@@ -4,7 +4,9 @@
 #include "myqquickview.h"
 #include "platform_choice.h"
 #include "sound_cues.h"
+#include "status_feed.h"
 #include "storage_files.h"
+#include "window_texts.h"
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -21,19 +23,26 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     window->setWindowOpacity(1.0);
     window->setAttribute(Qt::WA_TranslucentBackground);
-    window->setStyleSheet("background:transparent;");
+    // Only the window itself: a rule without a selector would reach every
+    // dialog opened over it and make it black.
+    window->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(window->objectName()));
 
     auto *sounds = new SoundCues(QStringLiteral("./modules/media"));
     m_view = new myQQuickView(hid, sounds, window);
     sounds->setParent(m_view); // outlives the scene, which the view tears down first
     m_view->setObjectName("ui_View");
     m_view->installEventFilter(this);
+    m_texts = new WindowTexts(QStringLiteral("./modules"), m_view);
+    m_status = new StatusFeed(*m_texts, [hid] { return hid->waitForIdle(0); }, m_view);
+    connect(&m_view->controller(), &Controller::commandFinished, m_status, &StatusFeed::onOutcome);
     // The context objects are in place before the scene is created, so no
     // binding ever meets them undefined.
     QQmlContext *context = m_view->rootContext();
     context->setContextProperty("ui_View", m_view);
     context->setContextProperty("hid", hid);
     context->setContextProperty("ui_Ctl", this);
+    context->setContextProperty("ui_Texts", m_texts);
+    context->setContextProperty("ui_Status", m_status);
     m_view->loadScene(QUrl(kScene));
     window->resize(m_view->size());
 
@@ -43,8 +52,10 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
 
 void Ui_Controler::releaseView()
 {
-    delete m_view;
+    delete m_view; // and the texts and the status with it
     m_view = nullptr;
+    m_texts = nullptr;
+    m_status = nullptr;
 }
 
 void Ui_Controler::onMinimize()
@@ -89,6 +100,26 @@ void Ui_Controler::setWindowKeysOnly(bool only)
         return;
     m_windowKeysOnly = only;
     emit windowKeysOnlyChanged();
+}
+
+void Ui_Controler::setEmulated(bool emulated)
+{
+    if (emulated == m_emulated)
+        return;
+    m_emulated = emulated;
+    emit emulatedChanged();
+}
+
+bool Ui_Controler::mayClose(UserPrompts *prompts)
+{
+    QObject *root = m_view ? m_view->rootObject() : nullptr;
+    if (!prompts || !root || root->metaObject()->indexOfMethod("hasUnappliedChanges()") < 0)
+        return true;
+    QVariant unapplied;
+    if (!QMetaObject::invokeMethod(root, "hasUnappliedChanges", Qt::DirectConnection, Q_RETURN_ARG(QVariant, unapplied)) ||
+        !unapplied.toBool())
+        return true;
+    return prompts->confirm(m_window ? m_window->windowTitle() : QString(), m_texts->text("status/closeQuestion"));
 }
 
 void Ui_Controler::setBusy(int busyTime)

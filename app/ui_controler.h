@@ -1,11 +1,15 @@
 // What the scene may do to the window: close it, drag it, lock it while busy.
-// Published to the scene as "ui_Ctl".
+// Published to the scene as "ui_Ctl", beside "ui_Texts" (WindowTexts) and
+// "ui_Status" (StatusFeed).
 #pragma once
 
 #include <QObject>
 
 class Hid_Thread;
 class QWidget;
+class StatusFeed;
+class UserPrompts;
+class WindowTexts;
 class myQQuickView;
 
 class Ui_Controler : public QObject {
@@ -13,6 +17,9 @@ class Ui_Controler : public QObject {
     // True when key capture sees only keys typed into this window; the key
     // assignment and macro pages then say so.
     Q_PROPERTY(bool windowKeysOnly READ windowKeysOnly NOTIFY windowKeysOnlyChanged)
+    // True when the devices are emulated (--emulate); the scene marks the
+    // window so that nobody takes it for a real mouse.
+    Q_PROPERTY(bool emulated READ emulated NOTIFY emulatedChanged)
 public:
     static constexpr const char *kScene = "qrc:/modules/qml/main.qml";
 
@@ -27,9 +34,19 @@ public:
 
     bool windowKeysOnly() const { return m_windowKeysOnly; }
     void setWindowKeysOnly(bool only);
+    bool emulated() const { return m_emulated; }
+    void setEmulated(bool emulated);
+
+    WindowTexts *texts() const { return m_texts; }
+    StatusFeed *status() const { return m_status; }
+
+    // Asks the scene's "hasUnappliedChanges()" (a scene without it has none)
+    // and, when there are some, the person; true when the window may close.
+    bool mayClose(UserPrompts *prompts);
 
 signals:
     void windowKeysOnlyChanged();
+    void emulatedChanged();
 
 public slots:
     void onMinimize();
@@ -46,6 +63,9 @@ private:
 
     QWidget *m_window = nullptr;
     bool m_windowKeysOnly = false;
+    bool m_emulated = false;
+    WindowTexts *m_texts = nullptr;
+    StatusFeed *m_status = nullptr;
     // Where the window cannot place itself, the first move of a drag hands
     // the rest of it to the compositor; later moves of that drag do nothing.
     bool m_dragHandedOver = false;

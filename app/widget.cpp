@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMessageBox>
 #include <QQuickItem>
 
 namespace {
@@ -77,6 +76,10 @@ QString Widget::notDetectedText(const QString &name, const QString &reason)
                                "  udevadm control --reload && udevadm trigger\n"
                                "and plug the mouse in again.")
                     .arg(reason, QLatin1String(NodeAccess::kUdevRule));
+    else
+        text += QStringLiteral("\n\nCheck that the mouse is plugged in, directly or through a powered hub, "
+                               "and try another USB port or cable.");
+    text += QStringLiteral("\n\nTo look around the program without a mouse, start it as\n  r5conf --emulate");
     return text;
 }
 
@@ -85,9 +88,8 @@ void Widget::deviceNotDetected(const QString &name, const QString &reason)
     const QString text = notDetectedText(name, reason);
     if (!reason.isEmpty())
         qDebug().noquote() << text;
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok);
-    box.setDefaultButton(static_cast<QPushButton *>(nullptr));
-    box.exec();
+    if (UserPrompts *answer = prompts())
+        answer->warning(windowTitle(), text);
     // Ends the program once the event loop sees it, shown or not.
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -98,8 +100,14 @@ void Widget::customEvent(QEvent *event)
         view()->runUI();
 }
 
+UserPrompts *Widget::prompts() const { return m_prompts ? m_prompts : view(); }
+
 void Widget::closeEvent(QCloseEvent *event)
 {
+    if (!m_controler->mayClose(prompts())) {
+        event->ignore();
+        return;
+    }
     // A window that was never shown does not end the event loop by closing.
     QWidget::closeEvent(event);
     QCoreApplication::quit();

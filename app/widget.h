@@ -1,6 +1,7 @@
 // The main window: a frameless translucent window around the scene. It owns
 // the connection object for the whole run, re-checks the device after every
 // device change, and ends the program when the device cannot be found.
+// Closing asks first when the scene holds changes not yet applied.
 #pragma once
 
 #include "device_link.h"
@@ -10,6 +11,7 @@
 
 class DeviceChangeMonitor;
 class InputCapture;
+class UserPrompts;
 class Ui_Controler;
 class myQQuickView;
 
@@ -28,8 +30,13 @@ public:
     // "detectMouse"), queued so that the capture returns at once.
     void routeCapture(InputCapture &capture);
 
-    // The text of the box for a device that cannot be used.
+    // The text of the box for a device that cannot be used: the system's
+    // first line, then what to check.
     static QString notDetectedText(const QString &name, const QString &reason);
+
+    // Where the window's boxes go; the view's skinned boxes unless a test
+    // answers them. Null restores the view's.
+    void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
 public slots:
     void checkDevice();
@@ -40,8 +47,10 @@ protected:
 
 private:
     void deviceNotDetected(const QString &name, const QString &reason) override;
+    UserPrompts *prompts() const;
 
     DeviceChangeMonitor *m_deviceChanges;
     Ui_Controler *m_controler;
     Hid_Thread m_hid;
+    UserPrompts *m_prompts = nullptr;
 };

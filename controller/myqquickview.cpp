@@ -1,11 +1,11 @@
 #include "myqquickview.h"
 
 #include "pointer_settings.h"
+#include "skinned_boxes.h"
 
 #include <QDebug>
 #include <QFileDialog>
 #include <QQmlEngine>
-#include <QMessageBox>
 #include <QQmlError>
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -94,16 +94,6 @@ QString myQQuickView::saveFileName(const QString &caption, Location start, const
     return QFileDialog::getSaveFileName(this, caption, startFolder(start), filter);
 }
 
-void myQQuickView::warning(const QString &title, const QString &text)
-{
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok);
-    box.setDefaultButton(static_cast<QPushButton *>(nullptr));
-    box.exec();
-}
+void myQQuickView::warning(const QString &title, const QString &text) { SkinnedBoxes::warning(title, text); }
 
-bool myQQuickView::confirm(const QString &title, const QString &text)
-{
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
-}
+bool myQQuickView::confirm(const QString &title, const QString &text) { return SkinnedBoxes::confirm(title, text); }

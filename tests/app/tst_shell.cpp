@@ -138,8 +138,10 @@ void TestShell::missingDeviceShowsOneBoxAndNeverTheWindow()
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0][0], window.windowTitle());
     QVERIFY(!window.windowTitle().isEmpty());
-    QVERIFY(boxes.seen[0][1].startsWith("Can not detect "));
-    QVERIFY(boxes.seen[0][1].endsWith(" !"));
+    // The system's own line first; what to check follows it.
+    const QString firstLine = boxes.seen[0][1].section('\n', 0, 0);
+    QVERIFY(firstLine.startsWith("Can not detect "));
+    QVERIFY(firstLine.endsWith(" !"));
     QVERIFY(!window.isVisible());
     window.removeEventFilter(&watch);
 }
