@@ -74,6 +74,7 @@ bool FocusWatchX11::open(QString *error, const QString &displayName)
     m_lastActive = activeWindow();
     m_notifier = new QSocketNotifier(ConnectionNumber(m_display), QSocketNotifier::Read);
     connect(m_notifier, &QSocketNotifier::activated, this, &FocusWatchX11::readEvents);
+    QMetaObject::invokeMethod(this, &FocusWatchX11::readEvents, Qt::QueuedConnection);
     return true;
 }
 
@@ -135,18 +136,22 @@ QList<OpenWindow> FocusWatchX11::openWindows() const
 
 void FocusWatchX11::readEvents()
 {
-    bool activeChanged = false;
-    while (XPending(m_display)) {
-        XEvent event;
-        XNextEvent(m_display, &event);
-        if (event.type == PropertyNotify && event.xproperty.atom == m_activeAtom)
-            activeChanged = true;
+    // The replies read while identifying a window can bring events into
+    // Xlib's queue that the socket will not announce again: drain until empty.
+    for (;;) {
+        bool activeChanged = false;
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == PropertyNotify && event.xproperty.atom == m_activeAtom)
+                activeChanged = true;
+        }
+        if (!activeChanged)
+            return;
+        const quint64 active = activeWindow();
+        if (active == m_lastActive)
+            continue;
+        m_lastActive = active;
+        emit focusChanged(identify(active));
     }
-    if (!activeChanged)
-        return;
-    const quint64 active = activeWindow();
-    if (active == m_lastActive)
-        return;
-    m_lastActive = active;
-    emit focusChanged(identify(active));
 }

@@ -57,8 +57,10 @@ private:
     static QJsonObject nextSwitch(QProcess &watch)
     {
         while (!watch.canReadLine()) {
-            if (!watch.waitForReadyRead(30000))
+            if (!watch.waitForReadyRead(30000)) {
+                qWarning().noquote() << "the watcher said:" << watch.readAllStandardError();
                 return {};
+            }
         }
         return QJsonDocument::fromJson(watch.readLine()).object();
     }
