@@ -94,6 +94,32 @@ const QList<Command> &commands()
          "A setting the profile lacks is sent (and recorded) at its default.\n"
          "Then it reads back the button layer, the DPI table and the macros in use\n"
          "and names every difference (exit code 4).\n"},
+        {"rules", cmdRules, {},
+         "r5ctl rules list | add WINDOW PROFILE | remove N | default PROFILE | stay",
+         "The game rules r5ctl watch follows (setting/gameProfiles.bin): which\n"
+         "profile the mouse takes while a window has the focus. The first rule that\n"
+         "matches wins; WINDOW is a window class, its instance name or the program's\n"
+         "name (r5ctl watch --json shows the three), compared ignoring case.\n"
+         "\n"
+         "  list                   the rules, numbered, and the default\n"
+         "  add WINDOW PROFILE     a rule at the end; PROFILE is P01-P10 or 1-10\n"
+         "  remove N               removes rule N\n"
+         "  default PROFILE        the profile when no rule matches\n"
+         "  stay                   when no rule matches, keep the profile the mouse holds\n"},
+#ifndef Q_OS_WIN
+        {"watch", cmdWatch, {},
+         "r5ctl watch",
+         "Follows the focused window and applies the profile the game rules choose\n"
+         "for it (as r5ctl apply does), once the focus has stayed 500 ms, and only\n"
+         "when it differs from the profile last applied. One line per switch (--json:\n"
+         "a line of JSON). Runs until SIGTERM or Ctrl+C; an unplugged mouse gets the\n"
+         "profile when it comes back.\n"
+         "\n"
+         "The focus is read from the X server (_NET_ACTIVE_WINDOW). Under Wayland\n"
+         "the X server sees X11 and XWayland windows only (most games, Proton's\n"
+         "included); native Wayland windows do not switch the profile. Exit code 3\n"
+         "when no X server answers.\n"},
+#endif
     };
     return list;
 }
@@ -124,6 +150,9 @@ QString generalHelp()
         "  profile list|export|import|reset\n"
         "                              the profiles P01-P10\n"
         "  apply SLOT                  send a profile to the mouse and check it\n"
+        "  rules list|add|remove|default|stay\n"
+        "                              which profile follows which focused window\n"
+        "  watch                       apply the rules as the focus changes (X11)\n"
         "  help [COMMAND]              this text, or a command's (also COMMAND --help)\n"
         "\n"
         "Options:\n"

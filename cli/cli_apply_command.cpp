@@ -30,6 +30,9 @@ int cmdApply(Session &s)
                                     .arg(slot));
     if (const int code = s.connectMouse())
         return code;
+    // The whole apply and its read-back: another program's exchanges between
+    // them would change what is read back.
+    const DeviceLock::Hold wholeApply = s.link().holdDevice();
     ctl.ui_02H_SetCurrentProfile(slot - 1);
 
     Session::Mark mark = s.mark();

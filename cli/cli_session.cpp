@@ -453,6 +453,12 @@ QStringList Session::pointerRefusals() const { return m_pointer ? m_pointer->ref
 
 void Session::line(const QString &text) { m_lines << text; }
 
+void Session::stream(const QString &text)
+{
+    m_out << text << '\n';
+    m_out.flush();
+}
+
 void Session::note(const QString &text)
 {
     m_capture->flushQueued();

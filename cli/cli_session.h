@@ -100,6 +100,8 @@ public:
     // Output: lines for a person on stdout, or one JSON object with --json.
     QJsonObject &json() { return m_json; }
     void line(const QString &text);
+    // A line on standard output at once, for a command that runs on.
+    void stream(const QString &text);
     void note(const QString &text);
     int fail(int code, const QString &message);
     // The first message given to fail().
@@ -139,6 +141,8 @@ int cmdLight(Session &s);
 int cmdMacro(Session &s);
 int cmdProfile(Session &s);
 int cmdApply(Session &s);
+int cmdRules(Session &s);
+int cmdWatch(Session &s);
 
 // Whole-number argument within [min, max]; false when it is not one.
 bool parseNumber(const QString &text, int min, int max, int *value);

@@ -90,6 +90,7 @@ void DeviceLink::discoverDevices(const QList<DeviceEntry> &rows)
                 list[searchedRow].index = searchedRow;
                 list[searchedRow].commandPath = QString::fromStdString(c.command);
                 list[searchedRow].eventPath = QString::fromStdString(c.event);
+                list[searchedRow].physicalDevice = QString::fromStdString(info.physicalDevice);
             }
         }
     }
@@ -199,8 +200,20 @@ bool DeviceLink::ackWait()
     return !m_monitorRunning.load();
 }
 
+DeviceLock::Hold DeviceLink::holdDevice() const
+{
+    QString identity;
+    {
+        QMutexLocker lock(&m_devicesMutex);
+        if (m_currentDevice < uint(m_devices.size()))
+            identity = m_devices[m_currentDevice].physicalDevice;
+    }
+    return DeviceLock::hold(identity);
+}
+
 bool DeviceLink::writeTransfer(int n, bool ackWaitWanted, TransferFailure *why)
 {
+    const DeviceLock::Hold exchange = holdDevice();
     if (why)
         *why = TransferFailure::None;
     if (!gate())
@@ -243,6 +256,7 @@ bool DeviceLink::writeTransfer(int n, bool ackWaitWanted, TransferFailure *why)
 
 bool DeviceLink::readTransfer(int n, TransferFailure *why)
 {
+    const DeviceLock::Hold exchange = holdDevice();
     if (why)
         *why = TransferFailure::None;
     if (!gate())

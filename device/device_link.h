@@ -3,6 +3,7 @@
 // scrambling, the link handshake and the connection monitor.
 #pragma once
 
+#include "device_lock.h"
 #include "device_table.h"
 #include "hid_seam.h"
 
@@ -99,6 +100,9 @@ public:
     // and say why they failed in *why when given.
     bool writeTransfer(int n, bool ackWait, TransferFailure *why = nullptr);
     bool readTransfer(int n, TransferFailure *why = nullptr);
+    // The current device to this process, across programs (see DeviceLock);
+    // each transfer takes it, a caller holds it around a run of exchanges.
+    DeviceLock::Hold holdDevice() const;
 
     HandshakeResult lastHandshake() const { return m_lastHandshake; }
 

@@ -26,6 +26,7 @@ struct DeviceInstance {
     qint32 type = -1;
     QString commandPath;     // empty: the row is absent
     QString eventPath;
+    QString physicalDevice;  // the same for both interfaces; names the device's lock
     qint32 reportLength = 0;
 };
 

@@ -166,6 +166,8 @@ TestBed::~TestBed()
         if (device->plugged)
             unplug(size_t(&device - &m_devices[0]));
     }
+    if (m_commandLog)
+        std::fclose(m_commandLog);
     g_object_unref(m_handler);
     g_object_unref(m_testbed); // removes the sandbox folder
 }
@@ -371,6 +373,22 @@ bool TestBed::countCall(Node &node, const char *call, int Faults::*unplugAt)
     return false;
 }
 
+bool TestBed::setCommandLog(const std::string &path, std::string *error)
+{
+    m_commandLog = std::fopen(path.c_str(), "w");
+    if (!m_commandLog)
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+    return m_commandLog != nullptr;
+}
+
+void TestBed::logCommand(const Node &node, const std::string &line)
+{
+    if (!m_commandLog || node.role != "command")
+        return;
+    std::fprintf(m_commandLog, "%s\n", line.c_str());
+    std::fflush(m_commandLog);
+}
+
 void TestBed::collectInput(Device &device)
 {
     if (!device.firmware || !device.plugged)
@@ -438,6 +456,7 @@ int TestBed::onRead(UMockdevIoctlBase *, UMockdevIoctlClient *client, TestBed *s
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return TRUE;
     }
+    self->logCommand(*node, "read");
     // The node's fd blocks like the kernel's: the read waits for a report.
     node->readers.push_back(static_cast<UMockdevIoctlClient *>(g_object_ref(client)));
     self->serveReaders(*node);
@@ -451,6 +470,7 @@ int TestBed::onWrite(UMockdevIoctlBase *, UMockdevIoctlClient *client, TestBed *
         umockdev_ioctl_client_complete(client, -1, ENODEV);
         return TRUE;
     }
+    self->logCommand(*node, "write");
     UMockdevIoctlData *data = umockdev_ioctl_client_get_arg(client);
     emu::EmulatedDevice *firmware = node->device->firmware.get();
     const int n = firmware && node->role != "plain"
@@ -523,12 +543,21 @@ void TestBed::answerIoctl(Node &node, UMockdevIoctlClient *client)
     case _IOC_NR(HIDIOCSFEATURE(0)):
         // Report id 0 leads the buffer and is not sent, yet counted in the result.
         result = firmware && node.role == "command" ? firmware->sendFeatureReport(buffer->data, size) : -1;
-        if (result < 0)
+        if (result < 0) {
             err = EPIPE;
-        else
+        } else {
             node.input.clear(); // a new command block ends what the firmware was sending
+            std::string line = "block";
+            char hex[4];
+            for (uint8_t byte : firmware->firmware().blocks.back()) {
+                std::snprintf(hex, sizeof hex, " %02X", byte);
+                line += hex;
+            }
+            logCommand(node, line);
+        }
         break;
     case _IOC_NR(HIDIOCGFEATURE(0)): {
+        logCommand(node, "reply");
         std::vector<uint8_t> report(buffer->data, buffer->data + size);
         result = firmware && node.role == "command" ? firmware->getFeatureReport(report.data(), size, 0) : -1;
         if (result < 0)

@@ -9,6 +9,7 @@
 
 #include "emulated_device.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,11 @@ public:
 
     // Opening the nodes fails with EACCES, as for a user without the udev rule.
     void setNoAccess(bool on) { m_noAccess = on; }
+    // Every call on a mouse's command node, one line each, in the order the
+    // node saw them: "block XX..." (the block as the firmware unscrambled
+    // it), "reply", "write", "read". Two programs on one node show there
+    // whether their exchanges stayed whole.
+    bool setCommandLog(const std::string &path, std::string *error);
     // The preload (and with it the sandbox) for a program run inside.
     std::map<std::string, std::string> environment() const;
     std::string rootDir() const;
@@ -83,6 +89,7 @@ private:
     Node *nodeOf(UMockdevIoctlClient *client);
     // Counts a call and applies a fault due at it; false when the device is gone.
     bool countCall(Node &node, const char *call, int Faults::*unplugAt);
+    void logCommand(const Node &node, const std::string &line);
     // Moves what the firmware has to send into the nodes' input queues.
     void collectInput(Device &device);
     void serveReaders(Node &node);
@@ -100,6 +107,7 @@ private:
     unsigned m_controlSource = 0;
     std::string m_controlPath;
     std::string m_controlBuffer;
+    FILE *m_commandLog = nullptr;
 };
 
 } // namespace mockbed

@@ -39,6 +39,7 @@ const char kUsage[] =
     "  --at MS:ACTION[:D]   after MS milliseconds unplug or replug device D (default 0)\n"
     "  --records DIR        where the device records are\n"
     "  --control PATH       make the control FIFO (see below) at PATH\n"
+    "  --command-log FILE   write every call on the mice's command nodes to FILE\n"
     "\n"
     "COMMAND finds in R5_MOCKBED_CONTROL a FIFO that takes the lines 'unplug D'\n"
     "and 'replug D'. Device numbers count from 0 in the order mice, keyboard,\n"
@@ -120,7 +121,7 @@ int main(int argc, char **argv)
     bool keyboard = false;
     bool noAccess = false;
     std::string records = R5_MOCKBED_RECORDS;
-    std::string secrecyCode, controlPath;
+    std::string secrecyCode, controlPath, commandLog;
     std::vector<std::string> extraDevices, faults, schedule;
     int commandAt = -1;
     for (int i = 1; i < argc; ++i) {
@@ -147,6 +148,8 @@ int main(int argc, char **argv)
             schedule.push_back(argv[++i]);
         } else if (arg == "--control" && hasValue) {
             controlPath = argv[++i];
+        } else if (arg == "--command-log" && hasValue) {
+            commandLog = argv[++i];
         } else if (arg == "--records" && hasValue) {
             records = argv[++i];
         } else if (arg == "-h" || arg == "--help") {
@@ -182,6 +185,10 @@ int main(int argc, char **argv)
             return usageError("no fault " + fault);
     }
     bed.setNoAccess(noAccess);
+    if (!commandLog.empty() && !bed.setCommandLog(commandLog, &error)) {
+        std::fprintf(stderr, "r5-mockbed: %s\n", error.c_str());
+        return 2;
+    }
     if (!bed.openControl(controlPath, &error)) {
         std::fprintf(stderr, "r5-mockbed: %s\n", error.c_str());
         return 2;

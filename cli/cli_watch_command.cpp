@@ -1,0 +1,167 @@
+// r5ctl watch: the mouse follows the focused window by the game rules,
+// through the shared apply (Controller::applyProfile).
+#include "cli_commands_shared.h"
+#include "cli_session.h"
+#include "controller.h"
+#include "focus_watch_x11.h"
+#include "game_rules.h"
+#include "hid_thread.h"
+#include "switch_decision.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QJsonDocument>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace r5ctl {
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    (void)!::write(g_signalPipe[1], &byte, 1);
+}
+
+class Watcher {
+public:
+    Watcher(Session &s, const GameRules &rules) : m_s(s), m_rules(rules) { m_clock.start(); }
+
+    void focusChanged(const WindowIdentity &window)
+    {
+        m_window = window;
+        m_decision.focusChanged(m_rules.profileFor(window), m_clock.elapsed());
+        m_settle.start(int(m_decision.dueAt() - m_clock.elapsed()));
+    }
+
+    void settled()
+    {
+        const int profile = m_decision.tick(m_clock.elapsed());
+        if (profile != SwitchDecision::kNone)
+            apply(profile);
+    }
+
+    // A node came or went in /dev: the mouse may have left or come back.
+    void devicesChanged()
+    {
+        if (m_connected) {
+            const QList<DeviceInstance> rows = m_s.link().devices();
+            m_connected = rows.size() > 1 && QFile::exists(rows[1].commandPath);
+            return;
+        }
+        if (connect()) {
+            const int profile = m_decision.mouseReturned();
+            if (profile != SwitchDecision::kNone)
+                apply(profile);
+        }
+    }
+
+    bool connect()
+    {
+        m_s.link().checkDevice();
+        m_connected = m_s.link().isConnected();
+        return m_connected;
+    }
+
+    QTimer m_settle;
+
+private:
+    void apply(int profile)
+    {
+        bool ok = m_connected || connect();
+        if (ok) {
+            const DeviceLock::Hold wholeApply = m_s.link().holdDevice();
+            m_s.controller().ui_02H_SetCurrentProfile(profile - 1);
+            const Session::Mark mark = m_s.mark();
+            ok = m_s.controller().applyProfile().sent() && m_s.settle(mark, QStringLiteral("did not take %1").arg(slotName(profile))) == ExitOk;
+        }
+        m_decision.applied(profile, ok);
+        if (!ok)
+            m_connected = false;
+        report(profile, ok);
+    }
+
+    void report(int profile, bool ok)
+    {
+        const QString name = m_window.windowClass.isEmpty() ? m_window.program : m_window.windowClass;
+        if (m_s.options().json) {
+            const QJsonObject line{{"profile", slotName(profile)},
+                                   {"applied", ok},
+                                   {"window", QJsonObject{{"class", m_window.windowClass},
+                                                          {"instance", m_window.instance},
+                                                          {"program", m_window.program},
+                                                          {"title", m_window.title}}}};
+            m_s.stream(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
+            return;
+        }
+        m_s.stream(ok ? QStringLiteral("%1 for %2").arg(slotName(profile), name.isEmpty() ? QStringLiteral("no window") : name)
+                      : QStringLiteral("%1 for %2 waits for the mouse").arg(slotName(profile), name));
+    }
+
+    Session &m_s;
+    const GameRules &m_rules;
+    QElapsedTimer m_clock;
+    SwitchDecision m_decision;
+    WindowIdentity m_window;
+    bool m_connected = false;
+};
+
+} // namespace
+
+int cmdWatch(Session &s)
+{
+    if (s.options().words.size() != 1)
+        return s.fail(ExitUsage, QStringLiteral("watch takes no arguments"));
+    if (const int code = s.open())
+        return code;
+    GameRules rules(s.modulesDir());
+    QString error;
+    if (!rules.load(&error))
+        return s.fail(ExitFile, error);
+    for (const QString &warning : rules.warnings())
+        s.note(warning);
+    FocusWatchX11 focus;
+    if (!focus.open(&error))
+        return s.fail(ExitNoDevice, error);
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return s.fail(ExitFile, QStringLiteral("cannot watch for SIGTERM"));
+    QEventLoop loop;
+    QSocketNotifier terminate(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&terminate, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+
+    Watcher watcher(s, rules);
+    watcher.m_settle.setSingleShot(true);
+    QObject::connect(&watcher.m_settle, &QTimer::timeout, [&watcher] { watcher.settled(); });
+    QObject::connect(&focus, &FocusWatchX11::focusChanged, [&watcher](const WindowIdentity &w) { watcher.focusChanged(w); });
+    // inotify on /dev: hidraw nodes come and go with the mouse, nothing runs in between.
+    QFileSystemWatcher devices({QStringLiteral("/dev")});
+    QObject::connect(&devices, &QFileSystemWatcher::directoryChanged, [&watcher] { watcher.devicesChanged(); });
+    if (!watcher.connect())
+        s.note(QStringLiteral("%1 is not connected; waiting for it").arg(s.mouseName()));
+    watcher.focusChanged(focus.focused());
+    s.stream(QStringLiteral("watching the focused window (%1 rule(s), otherwise %2)")
+                 .arg(rules.rules().size())
+                 .arg(GameRules::profileName(rules.fallback())));
+    loop.exec();
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    ::close(g_signalPipe[0]);
+    ::close(g_signalPipe[1]);
+    return ExitOk;
+}
+
+} // namespace r5ctl

@@ -1,0 +1,153 @@
+// r5ctl watch end to end: a private Xvfb, this test in the window manager's
+// place (it sets _NET_ACTIVE_WINDOW on the root window), and the mouse under
+// r5-mockbed. Asserts which profiles were applied, in which order.
+#include "shipped_data.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+class TestWatchXvfb : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_xvfb;
+    QString m_displayName;
+    Display *m_display = nullptr;
+
+    QString modules() const { return m_dir.filePath("modules"); }
+
+    int r5ctl(const QStringList &args)
+    {
+        QProcess process;
+        process.start(R5_BIN_DIR "/r5ctl", QStringList{"--modules", modules()} + args);
+        process.waitForFinished(60000);
+        return process.exitCode();
+    }
+
+    Window makeWindow(const char *instance, const char *windowClass)
+    {
+        const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 10, 10, 0, 0, 0);
+        XClassHint hint{const_cast<char *>(instance), const_cast<char *>(windowClass)};
+        XSetClassHint(m_display, window, &hint);
+        const long pid = long(QCoreApplication::applicationPid());
+        XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&pid), 1);
+        XMapWindow(m_display, window);
+        XFlush(m_display);
+        return window;
+    }
+
+    void focus(Window window)
+    {
+        const long id = long(window);
+        XChangeProperty(m_display, DefaultRootWindow(m_display), XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False), XA_WINDOW,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char *>(&id), 1);
+        XFlush(m_display);
+    }
+
+    // The next switch line of the watcher: {profile, applied, window}.
+    static QJsonObject nextSwitch(QProcess &watch)
+    {
+        while (!watch.canReadLine()) {
+            if (!watch.waitForReadyRead(30000)) {
+                qWarning().noquote() << "the watcher said:" << watch.readAllStandardError();
+                return {};
+            }
+        }
+        return QJsonDocument::fromJson(watch.readLine()).object();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "320x240x24"});
+        if (!m_xvfb.waitForStarted(10000))
+            QSKIP("no Xvfb");
+        QVERIFY(m_xvfb.waitForReadyRead(20000));
+        m_displayName = ":" + QString::fromLatin1(m_xvfb.readLine().trimmed());
+        m_display = XOpenDisplay(m_displayName.toLatin1().constData());
+        QVERIFY(m_display);
+        copyShippedData(R5_SOURCE_MODULES, modules());
+        for (const char *slot : {"1", "3"})
+            QCOMPARE(r5ctl({"profile", "reset", slot}), 0);
+        QCOMPARE(r5ctl({"rules", "add", "GameOne", "P03"}), 0);
+        QCOMPARE(r5ctl({"rules", "default", "P01"}), 0);
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        m_xvfb.terminate();
+        m_xvfb.waitForFinished(5000);
+    }
+
+    void followsTheFocus()
+    {
+        const Window desktop = makeWindow("desktop", "Desktop");
+        const Window game = makeWindow("gameone", "GameOne");
+        focus(desktop);
+
+        QProcess watch;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_displayName);
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        watch.setProcessEnvironment(env);
+        watch.setReadChannel(QProcess::StandardOutput);
+        watch.start(R5_BIN_DIR "/r5-mockbed", {"--", R5_BIN_DIR "/r5ctl", "--modules", modules(), "--json", "watch"});
+        QVERIFY(watch.waitForStarted());
+        QVERIFY(watch.waitForReadyRead(60000));
+        QVERIFY(QString::fromUtf8(watch.readLine()).startsWith("watching"));
+
+        // The window focused at the start has its profile.
+        QJsonObject line = nextSwitch(watch);
+        QCOMPARE(line["profile"].toString(), QStringLiteral("P01"));
+        QVERIFY(line["applied"].toBool());
+
+        // Away and back within the settle time: nothing is applied, so the
+        // next line is the next real switch.
+        focus(game);
+        focus(desktop);
+        focus(game);
+        line = nextSwitch(watch);
+        QCOMPARE(line["profile"].toString(), QStringLiteral("P03"));
+        QCOMPARE(line["window"].toObject()["class"].toString(), QStringLiteral("GameOne"));
+        QVERIFY(line["applied"].toBool());
+
+        focus(desktop);
+        line = nextSwitch(watch);
+        QCOMPARE(line["profile"].toString(), QStringLiteral("P01"));
+        QCOMPARE(line["window"].toObject()["class"].toString(), QStringLiteral("Desktop"));
+
+        watch.terminate();
+        QVERIFY(watch.waitForFinished(30000));
+        QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(watch.exitCode(), 0);
+        // No switch after the last one (the same profile again sends nothing).
+        QCOMPARE(QString::fromUtf8(watch.readAllStandardOutput()).trimmed(), QString());
+    }
+
+    void noXServerIsExitCode3()
+    {
+        QProcess watch;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", ":987");
+        watch.setProcessEnvironment(env);
+        watch.start(R5_BIN_DIR "/r5ctl", {"--modules", modules(), "--emulate", "watch"});
+        QVERIFY(watch.waitForFinished(30000));
+        QCOMPARE(watch.exitCode(), 3);
+        QVERIFY(QString::fromUtf8(watch.readAllStandardError()).contains("XWayland"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWatchXvfb)
+#include "tst_watch_xvfb.moc"
