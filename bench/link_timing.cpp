@@ -1,6 +1,7 @@
 // Wall time of transfers against the emulated mouse, as a ratio to the pauses
 // the transport must make (8 ms after each payload report, two acknowledge
 // polls of 64 ms when no ready report arrives). Prints figures; asserts nothing.
+#include "app_config.h"
 #include "emulated_device.h"
 #include "hid_thread.h"
 
@@ -21,7 +22,10 @@ struct Setup {
     Setup()
     {
         backend.add(emu::mouseConfig());
-        link.setConfigPath(dir.filePath("apConfig.bin"));
+        link.setSettingsSource([this] {
+            const AppConfig config(dir.path());
+            return LinkSettings{config.productNames(), config.secrecyCodes()};
+        });
         link.checkDevice();
     }
 };

@@ -5,8 +5,6 @@
 #include "hid_thread.h"
 #include "mouse_values.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
 
 namespace r5ctl {
 
@@ -29,16 +27,10 @@ QJsonObject keyboardInfo(Session &s, const QList<DeviceEntry> &rows)
     // The link talks to the row it searches, the mouse's; the keyboard is
     // reached by a link of its own whose searched row describes it, with the
     // keyboard's own secrecy code.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("apConfig.bin"));
-    {
-        QSettings settings(config, QSettings::IniFormat);
-        settings.setValue(QStringLiteral("common/sCode1"), s.controller().config().secrecyCode(0));
-        settings.setValue(QStringLiteral("common/product_name"), QStringList{s.keyboardName(), s.keyboardName()});
-    }
     Hid_Thread keyboard(&s.backend());
     keyboard.setTrace(s.trace().get());
-    keyboard.setConfigPath(config);
+    const QString code = s.controller().config().secrecyCode(0);
+    keyboard.setSettingsSource([&s, code] { return LinkSettings{{s.keyboardName(), s.keyboardName()}, {code, code}}; });
     keyboard.discoverDevices({rows[0], rows[0]});
     keyboard.setEncode(DeviceTable::isEncode(QString::fromLatin1(DeviceTable::resourcePath)));
     keyboard.swichCurDevice(1);

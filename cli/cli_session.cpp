@@ -321,7 +321,6 @@ int Session::open()
     m_link = std::make_unique<Hid_Thread>(m_backend.get());
     m_link->setTrace(m_trace.get());
     m_link->setObserver(m_observer.get());
-    m_link->setConfigPath(configPath());
     // Direct: a Set's outcome comes from the pool thread and no event loop runs here.
     QObject::connect(m_link.get(), &Hid_Thread::commandFinished, m_link.get(),
                      [log = m_outcomes.get()](const CommandOutcome &outcome) { log->add(outcome); }, Qt::DirectConnection);
@@ -350,7 +349,7 @@ QString Session::keyboardName() const
 
 QList<DeviceEntry> Session::deviceRows() const
 {
-    return DeviceTable::read(QString::fromLatin1(DeviceTable::resourcePath), configPath());
+    return DeviceTable::read(QString::fromLatin1(DeviceTable::resourcePath), m_controller->config().productNames());
 }
 
 QList<FoundDevice> Session::find(const DeviceEntry &row)

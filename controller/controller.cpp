@@ -31,8 +31,11 @@ Controller::Controller(Hid_Thread *link, UserPrompts *prompts, std::unique_ptr<P
     : QObject(parent), m_link(link), m_prompts(prompts), m_pointer(std::move(pointer)), m_modulesDir(modulesDir),
       m_config(modulesDir), m_profiles(modulesDir), m_macros(modulesDir), m_recoil(modulesDir), m_languages(modulesDir)
 {
-    if (m_link)
-        connect(m_link, &Hid_Thread::commandFinished, this, &Controller::commandFinished);
+    if (!m_link)
+        return;
+    connect(m_link, &Hid_Thread::commandFinished, this, &Controller::commandFinished);
+    // The configuration is the link's too: device names and secrecy codes.
+    m_link->setSettingsSource([this] { return LinkSettings{m_config.productNames(), m_config.secrecyCodes()}; });
 }
 
 bool Controller::readsHeld(int setCode, std::initializer_list<CommandOutcome> reads)
@@ -49,7 +52,11 @@ bool Controller::readsHeld(int setCode, std::initializer_list<CommandOutcome> re
     return true;
 }
 
-Controller::~Controller() = default;
+Controller::~Controller()
+{
+    if (m_link)
+        m_link->setSettingsSource({});
+}
 
 int Controller::deviceKind() const { return m_link->deviceKind(); }
 

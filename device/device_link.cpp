@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -51,9 +50,11 @@ void DeviceLink::setEncode(bool on)
         m_trace->setScrambling(on, m_secrecyCode);
 }
 
+LinkSettings DeviceLink::settings() const { return m_settingsSource ? m_settingsSource() : LinkSettings{}; }
+
 void DeviceLink::checkDevice(const QString &tablePath)
 {
-    discoverDevices(DeviceTable::read(tablePath, m_configPath));
+    discoverDevices(DeviceTable::read(tablePath, settings().productNames));
     setEncode(DeviceTable::isEncode(tablePath));
     swichCurDevice(m_currentDevice);
 }
@@ -363,10 +364,8 @@ void DeviceLink::monitorTask(uint did)
 void DeviceLink::chkDeviceIsEnCode()
 {
     QString code;
-    if (m_currentDevice < 2) {
-        const QSettings config(m_configPath, QSettings::IniFormat);
-        code = config.value("common/sCode" + QString::number(m_currentDevice), kDefaultSecrecyCode).toString();
-    }
+    if (m_currentDevice < 2)
+        code = settings().secrecyCodes.value(int(m_currentDevice));
     if (code.size() == 6) {
         for (int i = 0; i < 6; ++i)
             m_secrecyCode[i + 1] = uchar(code.at(i).unicode());

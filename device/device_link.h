@@ -11,8 +11,10 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace hid {
@@ -28,6 +30,14 @@ public:
     // when the device simply did not answer, else why its node could not be used.
     virtual void deviceNotDetected(const QString &name, const QString &reason) = 0;
 };
+
+// What the link takes from the application configuration. The owner, who
+// holds the configuration, answers afresh at every device check.
+struct LinkSettings {
+    QStringList productNames; // display name of device-table row i
+    QStringList secrecyCodes; // six-character secrecy code of row i
+};
+using LinkSettingsSource = std::function<LinkSettings()>;
 
 // Why a transfer did not complete.
 enum class TransferFailure {
@@ -54,7 +64,6 @@ public:
     static constexpr int kAckPolls = 2;
     static constexpr int kPayloadPauseMs = 8;
     static constexpr int kMonitorReadMs = 500;
-    static constexpr const char *kDefaultSecrecyCode = "582914";
     static constexpr const char *kDemoCode = "r-kestan";
 
     explicit DeviceLink(hid::Backend *backend, QObject *parent = nullptr);
@@ -62,8 +71,8 @@ public:
 
     void setObserver(LinkObserver *observer) { m_observer = observer; }
     void setTrace(hid::WireTrace *trace) { m_trace = trace; }
-    void setConfigPath(const QString &path) { m_configPath = path; }
-    QString configPath() const { return m_configPath; }
+    // Without a source the rows have no names and no secrecy code is known.
+    void setSettingsSource(LinkSettingsSource source) { m_settingsSource = std::move(source); }
 
     // Table read, discovery, scrambling switch and handshake for the current
     // device, in that order.
@@ -139,7 +148,9 @@ private:
     hid::Backend *m_backend;
     hid::WireTrace *m_trace = nullptr;
     LinkObserver *m_observer = nullptr;
-    QString m_configPath = "./modules/setting/apConfig.bin";
+    LinkSettings settings() const;
+
+    LinkSettingsSource m_settingsSource;
 
     // The list and the open error are also touched by the transfer and
     // monitor threads, which may empty a row's path.

@@ -36,11 +36,10 @@ QList<DeviceEntry> read(QSettings &table, const QStringList &productNames)
     return rows;
 }
 
-QList<DeviceEntry> read(const QString &tablePath, const QString &configPath)
+QList<DeviceEntry> read(const QString &tablePath, const QStringList &productNames)
 {
     QSettings table(tablePath, QSettings::IniFormat);
-    const QSettings config(configPath, QSettings::IniFormat);
-    return read(table, config.value("common/product_name").toStringList());
+    return read(table, productNames);
 }
 
 bool isEncode(const QString &tablePath)

@@ -37,7 +37,7 @@ inline constexpr const char *resourcePath = ":/DevInfo.ini";
 // Rows in table order; names come from "common/product_name" of the
 // application configuration, element i for row i (empty where missing).
 QList<DeviceEntry> read(QSettings &table, const QStringList &productNames);
-QList<DeviceEntry> read(const QString &tablePath, const QString &configPath);
+QList<DeviceEntry> read(const QString &tablePath, const QStringList &productNames);
 // The table's scrambling switch ("common/isEncode", default false).
 bool isEncode(const QString &tablePath);
 } // namespace DeviceTable

@@ -63,3 +63,5 @@ QString AppConfig::secrecyCode(int row) const
 {
     return textOf(m_settings->value(QStringLiteral("common/sCode%1").arg(row), QStringLiteral("582914")));
 }
+
+QStringList AppConfig::secrecyCodes() const { return {secrecyCode(0), secrecyCode(1)}; }

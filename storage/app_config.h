@@ -40,6 +40,8 @@ public:
     QStringList productNames() const;
     // The six-character secrecy code of device-table row `row` (0 or 1).
     QString secrecyCode(int row) const;
+    // The codes of both rows, element i for row i.
+    QStringList secrecyCodes() const;
 
     QSettings *settings() const { return m_settings.get(); }
 

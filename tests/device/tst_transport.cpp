@@ -25,7 +25,7 @@ private slots:
 void TestTransport::tableRowsAndNames()
 {
     LinkBench bench;
-    const QList<DeviceEntry> rows = DeviceTable::read(DeviceTable::resourcePath, bench.configPath);
+    const QList<DeviceEntry> rows = DeviceTable::read(DeviceTable::resourcePath, bench.config->productNames());
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].type, 0);
     QCOMPARE(rows[0].vid, quint16(0x04d9));
@@ -48,7 +48,7 @@ void TestTransport::tableRowsAndNames()
     // Unparsable hex gives 0; a missing name is empty.
     bench.setTable({{"1/vid", "zz"}, {"1/type", "1"}});
     bench.setConfig("common/product_name", QStringList{"Only Keyboard"});
-    const QList<DeviceEntry> changed = DeviceTable::read(bench.tablePath, bench.configPath);
+    const QList<DeviceEntry> changed = DeviceTable::read(bench.tablePath, bench.config->productNames());
     QCOMPARE(changed[1].vid, quint16(0));
     QCOMPARE(changed[1].name, QString());
 }

@@ -13,7 +13,6 @@
 #include "widget.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -114,14 +113,10 @@ void TestNodePermission::unusableNodeIsExplained()
     QVERIFY(dir.isValid());
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-    const QString config = dir.filePath("apConfig.bin");
-    {
-        QSettings settings(config, QSettings::IniFormat);
-        settings.setValue("common/product_name", QStringList{"Node Keyboard", "Node Mouse"});
-    }
+    const LinkSettings settings{{"Node Keyboard", "Node Mouse"}, {}};
 
     // The mouse row of the shipped table, its two interfaces as files.
-    const QList<DeviceEntry> rows = DeviceTable::read(DeviceTable::resourcePath, config);
+    const QList<DeviceEntry> rows = DeviceTable::read(DeviceTable::resourcePath, settings.productNames);
     QVERIFY(rows.size() > 1);
     const DeviceEntry mouse = rows.at(1);
     NodeFileBackend backend;
@@ -145,7 +140,7 @@ void TestNodePermission::unusableNodeIsExplained()
     }
 
     Hid_Thread link(&backend);
-    link.setConfigPath(config);
+    link.setSettingsSource([settings] { return settings; });
     NotDetected observer;
     link.setObserver(&observer);
     {

@@ -4,6 +4,7 @@
 // thing before connect().
 #pragma once
 
+#include "app_config.h"
 #include "emulated_device.h"
 #include "hid_thread.h"
 #include "scramble.h"
@@ -42,6 +43,7 @@ struct LinkBench {
     NotDetected notDetected;
     QString tablePath = DeviceTable::resourcePath;
     QString configPath;
+    std::unique_ptr<AppConfig> config;
 
     explicit LinkBench(bool withMouse = true)
     {
@@ -53,9 +55,10 @@ struct LinkBench {
         link = std::make_unique<BenchLink>(backend.get());
         link->setTrace(trace.get());
         link->setObserver(&notDetected);
-        configPath = dir.filePath("apConfig.bin");
+        config = std::make_unique<AppConfig>(dir.path());
+        configPath = config->livePath();
         setConfig("common/product_name", QStringList{"Test Keyboard", "Test Mouse"});
-        link->setConfigPath(configPath);
+        link->setSettingsSource([this] { return LinkSettings{config->productNames(), config->secrecyCodes()}; });
     }
     ~LinkBench() { link.reset(); }
 
