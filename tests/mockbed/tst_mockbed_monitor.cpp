@@ -3,15 +3,13 @@
 // answering at the nodes. The monitor starts when the device is switched and
 // reads the ready report from the event node.
 #include "hid_thread.h"
+#include "run_inside.h"
 #include "wire_trace.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <climits>
-#include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -124,19 +122,8 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // The test belongs inside the mocked kernel: started on its own, it
-    // starts itself again under r5-mockbed.
-    if (!std::getenv("R5_MOCKBED_CONTROL")) {
-        char self[PATH_MAX] = {};
-        if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0)
-            return 127;
-        std::vector<char *> command{const_cast<char *>(R5_BIN_DIR "/r5-mockbed"), const_cast<char *>("--"), self};
-        command.insert(command.end(), argv + 1, argv + argc);
-        command.push_back(nullptr);
-        execv(command[0], command.data());
-        std::perror("r5-mockbed");
+    if (!mockbed::runInside(R5_BIN_DIR "/r5-mockbed", argc, argv))
         return 127;
-    }
     QCoreApplication app(argc, argv);
     TestMockbedMonitor test;
     return QTest::qExec(&test, argc, argv);
