@@ -16,18 +16,24 @@ private:
     QTemporaryDir m_dir;
     QProcess m_window;
     QString m_log;
+    int m_run = 0;
 
-    QString control() const { return m_dir.filePath("control"); }
+    // A FIFO of its own for each run: a test bed that failed to end cannot
+    // block the next one's.
+    QString control() const { return m_dir.filePath(QStringLiteral("control%1").arg(m_run)); }
     int count(const char *line)
     {
         m_log += QString::fromUtf8(m_window.readAll());
+        if (m_window.state() == QProcess::NotRunning && !m_log.contains("ended with"))
+            m_log += QStringLiteral("r5-mockbed ended with %1 (128 + N: the program died of signal N)\n")
+                         .arg(m_window.exitCode());
         return int(m_log.count(QLatin1String(line)));
     }
-    void plug(const char *request)
+    void plug(const QByteArray &request)
     {
         QFile fifo(control());
         QVERIFY(fifo.open(QIODevice::WriteOnly));
-        fifo.write(QByteArray(request) + " 0\n");
+        fifo.write(request + " 0\n");
     }
 
 private slots:
@@ -45,41 +51,55 @@ private slots:
     void init()
     {
         m_log.clear();
+        ++m_run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("R5CONF_TRACE", m_dir.filePath("trace.txt"));
         m_window.setProcessEnvironment(env);
         m_window.setProcessChannelMode(QProcess::MergedChannels);
         m_window.start(R5_BIN_DIR "/r5-mockbed", {"--control", control(), "--", m_dir.filePath("r5conf")});
-        QTRY_COMPARE_WITH_TIMEOUT(count("Device Connect"), 1, 120000);
+        QTRY_VERIFY2_WITH_TIMEOUT(count("Device Connect") == 1, qPrintable(m_log), 120000);
     }
 
     void cleanup()
     {
+        // r5-mockbed hands SIGTERM on to the program, which ends by it.
         m_window.terminate();
-        QVERIFY(m_window.waitForFinished(30000));
+        const bool ended = m_window.state() == QProcess::NotRunning || m_window.waitForFinished(30000);
+        if (!ended) {
+            m_window.kill();
+            m_window.waitForFinished();
+        }
         QFile::remove(m_dir.filePath("trace.txt"));
+        QVERIFY2(ended, "the window outlived SIGTERM");
     }
 
-    void unplugEndsInOneCheckAndTheBox()
+    // Changes 500 ms apart, well inside the 2048 ms settle period: the check
+    // runs once, after the last, and finds no mouse.
+    void changesSettleIntoOneCheckAndTheBox_data()
     {
-        plug("unplug");
-        QTRY_COMPARE_WITH_TIMEOUT(count("Device Error"), 1, 60000);
+        QTest::addColumn<QByteArrayList>("changes");
+        QTest::newRow("unplug") << QByteArrayList{"unplug"};
+        QTest::newRow("unplug, replug, unplug") << QByteArrayList{"unplug", "replug", "unplug"};
+    }
+    void changesSettleIntoOneCheckAndTheBox()
+    {
+        QFETCH(QByteArrayList, changes);
+        for (const QByteArray &change : changes) {
+            if (&change != &changes.first())
+                QTest::qWait(500);
+            plug(change);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(count("Device Error") == 1, qPrintable(m_log), 60000);
         QCOMPARE(count("Device Connect"), 1);
-        // The box waits for the user; the program has not ended.
-        QCOMPARE(m_window.state(), QProcess::Running);
-    }
-
-    void burstOfChangesSettlesIntoOneCheck()
-    {
-        plug("unplug");
-        QTest::qWait(500);
+        // The box waits for the user and the program keeps running: plugging
+        // the mouse in again is seen by a later check. Every check of the
+        // changes above came before that one, so the counts are final.
         plug("replug");
-        QTest::qWait(500);
-        plug("unplug");
-        QTRY_COMPARE_WITH_TIMEOUT(count("Device Error"), 1, 60000);
-        // No check ran between the changes: the one after them found no mouse.
-        QCOMPARE(count("Device Connect"), 1);
+        QTRY_VERIFY2_WITH_TIMEOUT(count("Device Connect") == 2, qPrintable(m_log), 60000);
+        QCOMPARE(count("Device Error"), 1);
+        QVERIFY(m_log.indexOf("Device Error") < m_log.lastIndexOf("Device Connect"));
+        QCOMPARE(m_window.state(), QProcess::Running);
     }
 
     void replugBeforeTheTimerKeepsTheProgramOnTheNewNode()
@@ -87,7 +107,7 @@ private slots:
         plug("unplug");
         QTest::qWait(500);
         plug("replug");
-        QTRY_COMPARE_WITH_TIMEOUT(count("Device Connect"), 2, 60000);
+        QTRY_VERIFY2_WITH_TIMEOUT(count("Device Connect") == 2, qPrintable(m_log), 60000);
         QCOMPARE(count("Device Error"), 0);
         QCOMPARE(m_window.state(), QProcess::Running);
         // The mouse came back as hidraw2/hidraw3; the second handshake used them.
