@@ -20,6 +20,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace r5ctl {
 
 namespace {
@@ -34,25 +36,28 @@ void onTerminate(int)
 
 class Watcher {
 public:
-    Watcher(Session &s, const GameRules &rules) : m_s(s), m_rules(rules) { m_clock.start(); }
+    Watcher(Session &s, const GameRules &rules) : m_s(s), m_rules(rules)
+    {
+        m_clock.start();
+        m_settle.setSingleShot(true);
+        m_settle.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_settle, &QTimer::timeout, [this] { settled(); });
+    }
 
     void focusChanged(const WindowIdentity &window)
     {
         m_window = window;
         m_decision.focusChanged(m_rules.profileFor(window), m_clock.elapsed());
-        m_settle.start(int(m_decision.dueAt() - m_clock.elapsed()));
-    }
-
-    void settled()
-    {
-        const int profile = m_decision.tick(m_clock.elapsed());
-        if (profile != SwitchDecision::kNone)
-            apply(profile);
+        armSettleTimer();
     }
 
     // A node came or went in /dev: the mouse may have left or come back.
     void devicesChanged()
     {
+        if (m_applying) {
+            m_devicesChangedMeanwhile = true;
+            return;
+        }
         if (m_connected) {
             const QList<DeviceInstance> rows = m_s.link().devices();
             m_connected = rows.size() > 1 && QFile::exists(rows[1].commandPath);
@@ -72,11 +77,38 @@ public:
         return m_connected;
     }
 
-    QTimer m_settle;
-
 private:
+    void settled()
+    {
+        if (m_applying)
+            return; // looked at again when the apply is over
+        const int profile = m_decision.tick(m_clock.elapsed());
+        if (profile != SwitchDecision::kNone)
+            apply(profile);
+        else
+            armSettleTimer();
+    }
+
+    // A timer may fire a little before the decision's clock says the focus
+    // has settled (whole milliseconds on two clocks): the choice is still
+    // pending then and must be looked at again, or it is never applied.
+    void armSettleTimer()
+    {
+        const qint64 due = m_decision.dueAt();
+        if (due != SwitchDecision::kNone)
+            m_settle.start(int(qMax<qint64>(0, due - m_clock.elapsed())));
+    }
+
+    // The link lets the event loop run while it waits for the channel, so
+    // focus changes, the settle timer and /dev changes arrive in the middle of
+    // an apply. They are held back until it is over: a second apply inside
+    // the first would leave the mouse with a mix of both profiles and the
+    // decision believing the outer one, and the report would name the
+    // window focused meanwhile.
     void apply(int profile)
     {
+        m_applying = true;
+        const WindowIdentity window = m_window;
         bool ok = m_connected || connect();
         if (ok) {
             const DeviceLock::Hold wholeApply = m_s.link().holdDevice();
@@ -87,19 +119,23 @@ private:
         m_decision.applied(profile, ok);
         if (!ok)
             m_connected = false;
-        report(profile, ok);
+        m_applying = false;
+        report(profile, ok, window);
+        if (std::exchange(m_devicesChangedMeanwhile, false))
+            devicesChanged();
+        armSettleTimer();
     }
 
-    void report(int profile, bool ok)
+    void report(int profile, bool ok, const WindowIdentity &window)
     {
-        const QString name = m_window.windowClass.isEmpty() ? m_window.program : m_window.windowClass;
+        const QString name = window.windowClass.isEmpty() ? window.program : window.windowClass;
         if (m_s.options().json) {
             const QJsonObject line{{"profile", slotName(profile)},
                                    {"applied", ok},
-                                   {"window", QJsonObject{{"class", m_window.windowClass},
-                                                          {"instance", m_window.instance},
-                                                          {"program", m_window.program},
-                                                          {"title", m_window.title}}}};
+                                   {"window", QJsonObject{{"class", window.windowClass},
+                                                          {"instance", window.instance},
+                                                          {"program", window.program},
+                                                          {"title", window.title}}}};
             m_s.stream(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
             return;
         }
@@ -113,6 +149,9 @@ private:
     SwitchDecision m_decision;
     WindowIdentity m_window;
     bool m_connected = false;
+    bool m_applying = false;
+    bool m_devicesChangedMeanwhile = false;
+    QTimer m_settle;
 };
 
 } // namespace
@@ -144,8 +183,6 @@ int cmdWatch(Session &s)
     ::sigaction(SIGINT, &action, nullptr);
 
     Watcher watcher(s, rules);
-    watcher.m_settle.setSingleShot(true);
-    QObject::connect(&watcher.m_settle, &QTimer::timeout, [&watcher] { watcher.settled(); });
     QObject::connect(&focus, &FocusWatchX11::focusChanged, [&watcher](const WindowIdentity &w) { watcher.focusChanged(w); });
     // inotify on /dev: hidraw nodes come and go with the mouse, nothing runs in between.
     QFileSystemWatcher devices({QStringLiteral("/dev")});

@@ -41,6 +41,7 @@ public:
     ~Controller() override;
 
     Hid_Thread *link() const { return m_link; }
+    QString modulesDir() const { return m_modulesDir; }
     // Who answers dialogs and boxes from now on.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
     ProfileStore &profiles() { return m_profiles; }

@@ -10,18 +10,39 @@
 #include <QQuickItem>
 #include <QStandardPaths>
 
+#ifdef R5_FOCUS_WATCH_X11
+#include "focus_watch_x11.h"
+#endif
+
 namespace {
 QString startFolder(UserPrompts::Location location)
 {
     return QStandardPaths::writableLocation(location == UserPrompts::Location::Pictures ? QStandardPaths::PicturesLocation
                                                                                         : QStandardPaths::DesktopLocation);
 }
+
+bool listOpenWindows(QList<WindowIdentity> *windows, QString *error)
+{
+#ifdef R5_FOCUS_WATCH_X11
+    FocusWatchX11 watch;
+    if (!watch.open(error))
+        return false;
+    for (const OpenWindow &window : watch.openWindows())
+        windows->append(window.identity);
+    return true;
+#else
+    Q_UNUSED(windows)
+    *error = QStringLiteral("the open windows are read from an X server, and this system has none");
+    return false;
+#endif
+}
 } // namespace
 
 myQQuickView::myQQuickView(Hid_Thread *link, SoundCuePlayer *sounds, QWidget *parent, std::unique_ptr<PointerSettings> pointer)
     : QQuickWidget(parent),
       m_controller(std::make_unique<Controller>(link, this, pointer ? std::move(pointer) : createPointerSettings())),
-      m_sounds(sounds)
+      m_sounds(sounds),
+      m_gameProfiles(m_controller->modulesDir(), GameProfilesPanel::runProcess, listOpenWindows)
 {
     setResizeMode(QQuickWidget::SizeViewToRootObject);
     // A translucent window needs a transparent clear colour, else alpha reads 255.

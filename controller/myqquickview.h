@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controller.h"
+#include "game_profiles_panel.h"
 #include "pointer_settings.h"
 #include "sound_cue_player.h"
 #include "user_prompts.h"
@@ -140,6 +141,17 @@ public slots:
     {
         return m_controller->freeUnplayedMacroSlots(Controller::toInts(records64));
     }
+
+    // The game profiles panel: each answers {ok, error, ...}; see GameProfilesPanel.
+    QVariantMap gameRules() const { return m_gameProfiles.gameRules(); }
+    QVariantMap addGameRule(const QString &match, const QString &profile) { return m_gameProfiles.addGameRule(match, profile); }
+    QVariantMap removeGameRule(int index) { return m_gameProfiles.removeGameRule(index); }
+    QVariantMap moveGameRule(int from, int to) { return m_gameProfiles.moveGameRule(from, to); }
+    QVariantMap setGameRulesDefault(const QString &profile) { return m_gameProfiles.setGameRulesDefault(profile); }
+    QVariantMap openWindows() const { return m_gameProfiles.openWindows(); }
+    QVariantMap gameProfilesEnabled() const { return m_gameProfiles.gameProfilesEnabled(); }
+    QVariantMap setGameProfilesEnabled(bool enabled) { return m_gameProfiles.setGameProfilesEnabled(enabled); }
+
 signals:
     // Every command's outcome, for the scene to show: the command code,
     // whether the device took it, and why not.
@@ -148,4 +160,5 @@ signals:
 private:
     std::unique_ptr<Controller> m_controller;
     SoundCuePlayer *m_sounds; // may be null
+    GameProfilesPanel m_gameProfiles;
 };

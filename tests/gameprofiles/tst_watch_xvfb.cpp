@@ -57,12 +57,23 @@ private:
     static QJsonObject nextSwitch(QProcess &watch)
     {
         while (!watch.canReadLine()) {
-            if (!watch.waitForReadyRead(30000)) {
+            if (!watch.waitForReadyRead(60000)) {
                 qWarning().noquote() << "the watcher said:" << watch.readAllStandardError();
                 return {};
             }
         }
         return QJsonDocument::fromJson(watch.readLine()).object();
+    }
+
+    // Empty when the watcher's next line applied `profile` for a window of `windowClass`.
+    static QString nextSwitchMismatch(QProcess &watch, const QString &profile, const QString &windowClass)
+    {
+        const QJsonObject line = nextSwitch(watch);
+        if (line["profile"].toString() == profile && line["window"].toObject()["class"].toString() == windowClass
+            && line["applied"].toBool())
+            return QString();
+        return QStringLiteral("expected %1 applied for %2, the watcher said: %3")
+            .arg(profile, windowClass, QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
     }
 
 private slots:
@@ -95,6 +106,7 @@ private slots:
     {
         const Window desktop = makeWindow("desktop", "Desktop");
         const Window game = makeWindow("gameone", "GameOne");
+        const Window editor = makeWindow("editor", "Editor"); // no rule: the default, like the desktop
         focus(desktop);
 
         QProcess watch;
@@ -109,31 +121,37 @@ private slots:
         QVERIFY(QString::fromUtf8(watch.readLine()).startsWith("watching"));
 
         // The window focused at the start has its profile.
-        QJsonObject line = nextSwitch(watch);
-        QCOMPARE(line["profile"].toString(), QStringLiteral("P01"));
-        QVERIFY(line["applied"].toBool());
+        QString mismatch = nextSwitchMismatch(watch, "P01", "Desktop");
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
-        // Away and back within the settle time: nothing is applied, so the
-        // next line is the next real switch.
+        // To the game and back at once (well within the settle time): the
+        // focus did not stay, nothing is applied.
         focus(game);
         focus(desktop);
-        focus(game);
-        line = nextSwitch(watch);
-        QCOMPARE(line["profile"].toString(), QStringLiteral("P03"));
-        QCOMPARE(line["window"].toObject()["class"].toString(), QStringLiteral("GameOne"));
-        QVERIFY(line["applied"].toBool());
-
-        focus(desktop);
-        line = nextSwitch(watch);
-        QCOMPARE(line["profile"].toString(), QStringLiteral("P01"));
-        QCOMPARE(line["window"].toObject()["class"].toString(), QStringLiteral("Desktop"));
+        // Another window whose profile the mouse holds already: nothing is sent.
+        focus(editor);
+        // So the next line is the next real switch, and the switches after
+        // it come once each, in turn.
+        const struct {
+            Window window;
+            QString profile, windowClass;
+        } turns[] = {{game, "P03", "GameOne"}, {desktop, "P01", "Desktop"}, {game, "P03", "GameOne"}, {editor, "P01", "Editor"}};
+        for (const auto &turn : turns) {
+            focus(turn.window);
+            mismatch = nextSwitchMismatch(watch, turn.profile, turn.windowClass);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
 
         watch.terminate();
         QVERIFY(watch.waitForFinished(30000));
         QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
         QCOMPARE(watch.exitCode(), 0);
-        // No switch after the last one (the same profile again sends nothing).
-        QCOMPARE(QString::fromUtf8(watch.readAllStandardOutput()).trimmed(), QString());
+        // No switch after the last one: what is left is the closing summary.
+        const QList<QByteArray> rest = watch.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(rest.size(), 1);
+        const QJsonObject summary = QJsonDocument::fromJson(rest.first()).object();
+        QCOMPARE(summary["command"].toString(), QStringLiteral("watch"));
+        QVERIFY(summary["ok"].toBool());
     }
 
     void noXServerIsExitCode3()

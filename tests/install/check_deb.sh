@@ -115,7 +115,7 @@ for size in $R5_ICON_SIZES; do
     expected+=(usr/share/icons/hicolor/${size}x${size}/apps/$R5_APP_ID.png)
 done
 if [ "$R5_CTL_BUILT" = 1 ]; then
-    expected+=(usr/bin/r5ctl usr/share/man/man1/r5ctl.1.gz)
+    expected+=(usr/bin/r5ctl usr/share/man/man1/r5ctl.1.gz usr/lib/systemd/user/r5conf-game-profiles.service)
     [ -f "$R5_SOURCE_DIR/cli/r5ctl.bash-completion" ] && expected+=(usr/share/bash-completion/completions/r5ctl)
 fi
 for f in "${expected[@]}"; do
