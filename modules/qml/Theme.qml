@@ -16,6 +16,8 @@ QtObject {
     property color highlightColor: "#FF00FFFF"
     property color textColor: "#FFAAAAAA"
     property color disabledTextColor: "#80FFFFFF"
+    // Failures stand out from every highlight colour the panel offers.
+    readonly property color failureColor: "#FFFF5A4A"
     // Base duration of the scene's animations; the panel can nearly turn them off.
     property int animationSpeed: 800
 

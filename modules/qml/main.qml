@@ -1,6 +1,7 @@
 import QtQuick
 import "basic"
 import "R5"
+import "common"
 
 // Root of the scene. The program only ever calls the functions declared here
 // ("initUI", "run", "detectKeyboard", "detectMouse", "setProtectUI"). It keeps
@@ -35,6 +36,23 @@ Item {
     readonly property alias menuDown: menu_Down
     readonly property alias mainFrame: main_R5
     readonly property alias settingPanel: page_Globalsetting
+    readonly property alias confirmDialog: confirmQuestion
+    // The program's status feed and window controller, taken in initUI (the
+    // program may publish them after loading the scene).
+    property var windowStatus: null
+    property var windowControl: null
+
+    // Keys no control took: Ctrl+1…5 open the pages, Escape closes the panel.
+    focus: true
+    Keys.onPressed: function (event) {
+        if ((event.modifiers & Qt.ControlModifier) && event.key >= Qt.Key_1 && event.key <= Qt.Key_5) {
+            main_R5.show(event.key - Qt.Key_1)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Escape && page_Globalsetting.opened) {
+            page_Globalsetting.close()
+            event.accepted = true
+        }
+    }
 
     signal msg_KB(var isDown, var usbCode)
     signal emptyAreaPressed()
@@ -51,6 +69,9 @@ Item {
 
     // The panel goes first: it loads the strings the pages are labelled with.
     function initUI() {
+        Texts.windowTexts = typeof ui_Texts === "undefined" ? null : ui_Texts
+        windowStatus = typeof ui_Status === "undefined" ? null : ui_Status
+        windowControl = typeof ui_Ctl === "undefined" ? null : ui_Ctl
         page_Globalsetting.initUI()
         main_R5.initUI()
     }
@@ -89,8 +110,25 @@ Item {
     }
 
     function translateStrings(code) {
+        Texts.setLanguage(code)
         var layout = ui_View.getProductLayoutStrings_R5(code)
         main_R5.translate(layout ? layout : [])
+    }
+
+    // The Sets `send` makes settle into one status line.
+    function sendInSequence(send) {
+        if (windowStatus)
+            windowStatus.beginSequence()
+        send()
+        if (windowStatus)
+            windowStatus.endSequence()
+    }
+
+    // Asked by the program before the window closes.
+    function hasUnappliedChanges() {
+        if (page_Globalsetting.hasUnappliedChanges())
+            return true
+        return main_R5.hasUnappliedChanges()
     }
 
     function closeWindow() {
@@ -142,6 +180,16 @@ Item {
 
     Menu_Down {
         id: menu_Down
+        status: root.windowStatus
+        // Every page is rewritten and sent: asked first.
+        onResetRequested: confirmQuestion.ask(Texts.shown("status/resetQuestion"), function () {
+            root.setProtectUI(800)
+            root.sendInSequence(menu_Down.btnTotalResetClicked)
+        })
+        onApplyRequested: {
+            root.setProtectUI(2000)
+            root.sendInSequence(menu_Down.btnTotalApplyClicked)
+        }
         y: 600
         enabled: !root.isSettingOpen
         opacity: root.isSettingOpen ? 0.2 : 1.0
@@ -164,6 +212,35 @@ Item {
         id: page_Globalsetting
         x: 5
         y: 27
+    }
+
+    // Marks a window whose mouse is only emulated, so nobody takes it for a real one.
+    Rectangle {
+        objectName: "emulatedMark"
+        visible: root.windowControl !== null && root.windowControl.emulated === true
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 60
+        width: emulatedText.implicitWidth + 24
+        height: emulatedText.implicitHeight + 8
+        radius: 4
+        color: "#C0000000"
+        border.color: Theme.failureColor
+        border.width: 2
+        Text {
+            id: emulatedText
+            objectName: "emulatedText"
+            anchors.centerIn: parent
+            text: Texts.shown("shown/emulated")
+            color: Theme.failureColor
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSize + 3
+            font.bold: true
+            font.letterSpacing: 2
+        }
+    }
+
+    ConfirmDialog {
+        id: confirmQuestion
     }
 
     BusyIndicator {

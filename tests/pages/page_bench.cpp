@@ -8,9 +8,11 @@
 #include "recording_pointer.h"
 #include "scramble.h"
 #include "shipped_data.h"
+#include "status_feed.h"
 #include "storage_files.h"
 #include "ui_controler.h"
 #include "wire_trace.h"
+#include "window_texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +35,8 @@ PageBench::PageBench() { restart(); }
 
 PageBench::~PageBench()
 {
+    m_status.reset();
+    m_texts.reset();
     m_view.reset();
     m_controler.reset();
     m_hid.reset();
@@ -62,6 +66,12 @@ void PageBench::restart()
     m_view = std::make_unique<myQQuickView>(m_hid.get(), nullptr, nullptr, std::make_unique<RecordingPointer>(m_pointerLog));
     m_view->controller().setPrompts(this);
     m_controler = std::make_unique<Ui_Controler>();
+    // As the window has them: texts from the copied language files, and the
+    // status line fed by every command's outcome.
+    m_texts = std::make_unique<WindowTexts>(modules);
+    Hid_Thread *hid = m_hid.get();
+    m_status = std::make_unique<StatusFeed>(*m_texts, [hid] { return hid->waitForIdle(0); });
+    connect(&m_view->controller(), &Controller::commandFinished, m_status.get(), &StatusFeed::onOutcome);
     m_fileNames.clear();
     m_warnings.clear();
     m_confirmations = 0;
@@ -73,6 +83,10 @@ void PageBench::restart()
 QString PageBench::programFolder() const { return m_dir->path(); }
 
 QStringList PageBench::pointerLog() const { return *m_pointerLog; }
+
+void PageBench::setEmulatedMark(bool emulated) { m_controler->setEmulated(emulated); }
+
+void PageBench::setMousePlugged(bool plugged) { m_emulator->device(0).setPlugged(plugged); }
 
 int PageBench::runR5ctl(const QStringList &args)
 {
@@ -103,6 +117,8 @@ void PageBench::publish()
     context->setContextProperty("ui_View", m_view.get());
     context->setContextProperty("hid", m_hid.get());
     context->setContextProperty("ui_Ctl", m_controler.get());
+    context->setContextProperty("ui_Texts", m_texts.get());
+    context->setContextProperty("ui_Status", m_status.get());
 }
 
 QString PageBench::openFileName(const QString &, Location, const QString &)

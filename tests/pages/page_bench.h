@@ -16,6 +16,8 @@
 class QQmlEngine;
 class Hid_Thread;
 class Ui_Controler;
+class WindowTexts;
+class StatusFeed;
 class myQQuickView;
 namespace emu {
 class EmulatedBackend;
@@ -43,6 +45,10 @@ public:
     // What the program set on the desktop's pointer, one "what value" line
     // per call: the tests never reach the user's own settings.
     Q_INVOKABLE QStringList pointerLog() const;
+    // Whether the window says its mouse is emulated.
+    Q_INVOKABLE void setEmulatedMark(bool emulated);
+    // An unplugged mouse refuses every Set that follows.
+    Q_INVOKABLE void setMousePlugged(bool plugged);
     // r5ctl on the same program folder and emulated mouse, in-process; its
     // exchanges join the trace. Returns the exit code; r5ctlOutput() what it printed.
     Q_INVOKABLE int runR5ctl(const QStringList &args);
@@ -106,6 +112,8 @@ private:
     std::unique_ptr<Hid_Thread> m_hid;
     std::unique_ptr<myQQuickView> m_view;
     std::unique_ptr<Ui_Controler> m_controler;
+    std::unique_ptr<WindowTexts> m_texts;
+    std::unique_ptr<StatusFeed> m_status;
     std::shared_ptr<QStringList> m_pointerLog;
     QString m_r5ctlOutput;
     QStringList m_fileNames;

@@ -151,6 +151,7 @@ Item {
             chooseButton(5)
             click("kdMouseEntry0")
             click("btnTotalReset")
+            click("confirmYes")
             compare(p.model.recordOf(5), data.button5)
         }
 
@@ -458,6 +459,7 @@ Item {
             // Global reset: every button, slots recounted, nothing sent.
             bench.clearTrace()
             click("btnTotalReset")
+            click("confirmYes")
             for (var k = 0; k < 16; ++k)
                 compare(p.model.recordOf(k), defaults[k], "button " + k)
             compare(macroConfig(m), [-1, 1])

@@ -228,8 +228,8 @@ Item {
 
         function test_bottomBar_data() {
             return [
-                {tag: "all reset", button: "btnTotalReset", signal: "btnTotalResetClicked", interval: 800, label: "ALL RESET"},
-                {tag: "all save", button: "btnTotalApply", signal: "btnTotalApplyClicked", interval: 2000, label: "ALL SAVE"},
+                {tag: "all reset", button: "btnTotalReset", signal: "btnTotalResetClicked", interval: 800, label: "ALL RESET", confirmed: true},
+                {tag: "all save", button: "btnTotalApply", signal: "btnTotalApplyClicked", interval: 2000, label: "ALL SAVE", confirmed: false},
             ]
         }
 
@@ -241,6 +241,8 @@ Item {
             ui_View.clearCalls()
             compare(item(data.button).text, data.label)
             click(data.button)
+            if (data.confirmed)
+                click("confirmYes")
             verifyLockTime(data.interval)
             takeOverLockClock()
             compare(spy.count, 1)

@@ -2,6 +2,8 @@
 // gets a fresh engine with the stand-ins published under the program's names.
 // To run against the program's own objects, publish those here instead.
 #include "scene_standins.h"
+#include "status_feed.h"
+#include "window_texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +103,10 @@ public slots:
         engine->rootContext()->setContextProperty("ui_View", view);
         engine->rootContext()->setContextProperty("ui_Ctl", ctl);
         engine->rootContext()->setContextProperty("sceneSupport", support);
+        // The program's own texts from the language files beside it.
+        auto *texts = new WindowTexts(QStringLiteral("./modules"), engine);
+        engine->rootContext()->setContextProperty("ui_Texts", texts);
+        engine->rootContext()->setContextProperty("ui_Status", new StatusFeed(*texts, [] { return true; }, engine));
     }
 };
 

@@ -4,6 +4,7 @@
 // QVariant arguments (queued, and "setProtectUI" directly), translucent
 // background kept in the rendered frame.
 #include "scene_standins.h"
+#include "window_texts.h"
 
 #include <QDir>
 #include <QQmlContext>
@@ -59,6 +60,7 @@ private slots:
         m_widget->rootContext()->setContextProperty("ui_View", m_view);
         m_widget->rootContext()->setContextProperty("ui_Ctl", m_ctl);
         m_widget->rootContext()->setContextProperty("hid", nullptr);
+        m_widget->rootContext()->setContextProperty("ui_Texts", new WindowTexts(QStringLiteral("./modules"), m_widget));
     }
 
     void cleanup()

@@ -72,6 +72,10 @@ Item {
             pages[i].translate(strings)
     }
 
+    function hasUnappliedChanges() {
+        return pages.some(function (page) { return page.hasUnappliedChanges() })
+    }
+
     function keyEvent(isDown, code) {
         if (isDown)
             lastKey = Number(code)

@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // The button page's data: the 16 button records (4 bytes each: function type
 // and three arguments, as the device takes them), their defaults, the
@@ -31,7 +32,7 @@ QtObject {
     readonly property int menuFire: 5
     readonly property int menuGun: 6
     readonly property var menuStrings: [[46, "KEYBOARD"], [47, "MOUSE"], [48, "MEDIA"], [49, "COMBO KEY"],
-                                        [50, "MACRO"], [93, "FIRE KEY"], [117, "枪键"]]
+                                        [50, "MACRO"], [93, "FIRE KEY"], [117, Texts.shown("shown/gunKey")]]
 
     // Mouse entries: record and string (with its fallback) of each.
     readonly property var leftButton: [0x01, 0x00, 0xF0, 0x00]

@@ -12,6 +12,12 @@ Item {
     // The bottom bar's global reset and save.
     function reset() {
     }
+
+    // True while the page shows values the mouse has not been sent.
+    function hasUnappliedChanges() {
+        return false
+    }
+
     function apply() {
     }
     // New product layout strings (after a language change).

@@ -11,8 +11,12 @@ PageBase {
     // Mouse buttons as the macro steps name them, in menu order: left, right,
     // middle, back, forward.
     readonly property var mouseButtonCodes: [0xF0, 0xF1, 0xF2, 0xF3, 0xF4]
-    readonly property var mouseButtonMenuTexts: ["鼠标【 左键 】", "鼠标【 右键 】", "鼠标【 中键 】",
-                                               "鼠标【 后退键 】", "鼠标【 前进键 】"]
+    readonly property var mouseButtonMenuTexts: [Texts.shown("shown/mouseLeft"), mouseButtonText(52),
+                                               mouseButtonText(53), mouseButtonText(54), mouseButtonText(55)]
+
+    function mouseButtonText(stringId) {
+        return Texts.str(47) + " [ " + Texts.str(stringId) + " ]"
+    }
 
     property var names: []
     property string currentName: ""
@@ -389,7 +393,7 @@ PageBase {
                     width: 66; height: parent.height
                     verticalAlignment: Text.AlignVCenter
                     horizontalAlignment: Text.AlignRight
-                    text: String(stepRow.tag).trim()
+                    text: Texts.shownTag(stepRow.tag)
                     color: stepRow.isDelay ? Theme.disabledTextColor
                                            : (stepRow.isSelected ? Theme.highlightColor : Theme.textColor)
                     font.family: Theme.fontFamily
@@ -537,7 +541,7 @@ PageBase {
             onClicked: page_Macro.addMouseButton(mouseList.currentIndex)
         }
 
-        Label { y: 144; text: KeyNames.delayTag.trim() }
+        Label { y: 144; text: Texts.shown("shown/delayTag") }
         ValueInput {
             id: delayField
             objectName: "mcDelay"

@@ -33,7 +33,7 @@ PageBase {
         readonly property int maxFirePeriod: 100
 
         readonly property var gameStringIds: [129, 130, 131]
-        readonly property var gameFallbacks: ["绝地求生", "CS", "CF"]
+        readonly property var gameFallbacks: [Texts.shown("shown/game0"), "CS", "CF"]
         readonly property var builtInNames: [
             ["VECTOR", "MICRO", "TMX", "UNP9", "AKM", "M16A4", "Mini14", "SCAR-L", "", "", "", ""],
             ["", "", "", "", "", "", "", "", "", "", "", ""],

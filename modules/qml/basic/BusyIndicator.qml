@@ -30,11 +30,14 @@ Item {
     Text {
         id: busyText
         objectName: "busyText"
-        anchors.centerIn: parent
+        // Under the page, beside the bottom bar's status line: never over a control.
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 60
         text: "LOADING ......"
         color: Theme.highlightColor
         font.family: Theme.fontFamily
-        font.pixelSize: Theme.fontSize + 9
+        font.pixelSize: Theme.fontSize + 3
         font.bold: true
         style: Text.Outline
         styleColor: "#C0000000"

@@ -8,7 +8,13 @@ Item {
     id: menuDown
     width: 1000
     height: 52
+    // The program's status feed (ui_Status), or null.
+    property var status: null
 
+    // The buttons ask; the scene locks, confirms and brackets the sending.
+    signal resetRequested()
+    signal applyRequested()
+    // The pages reset or apply themselves on these.
     signal btnTotalResetClicked()
     signal btnTotalApplyClicked()
 
@@ -27,16 +33,31 @@ Item {
         font.bold: true
     }
 
+    // What the last apply or save came to, between the profile and the buttons.
+    Text {
+        id: statusLine
+        objectName: "statusLine"
+        x: 120
+        width: resetButton.x - x - 16
+        anchors.verticalCenter: parent.verticalCenter
+        readonly property string kind: menuDown.status ? menuDown.status.kind : ""
+        text: menuDown.status ? menuDown.status.text : ""
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignRight
+        color: kind === "failure" ? Theme.failureColor
+                                  : (kind === "success" ? Theme.highlightColor : Theme.textColor)
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontSize + 1
+        font.bold: kind === "failure"
+    }
+
     Button_2state {
         id: resetButton
         objectName: "btnTotalReset"
         x: 612; y: 10
         picture: "list_dn/button"
         text: Texts.str(113)
-        onClicked: {
-            root.setProtectUI(800)
-            menuDown.btnTotalResetClicked()
-        }
+        onClicked: menuDown.resetRequested()
     }
 
     Button_2state {
@@ -45,9 +66,6 @@ Item {
         x: 782; y: 10
         picture: "list_dn/button"
         text: Texts.str(114)
-        onClicked: {
-            root.setProtectUI(2000)
-            menuDown.btnTotalApplyClicked()
-        }
+        onClicked: menuDown.applyRequested()
     }
 }

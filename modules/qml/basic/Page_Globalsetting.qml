@@ -50,6 +50,8 @@ Item {
     property int skinIndex: 0
     property bool soundOn: true
     property bool animationOn: true
+    // The configuration as last read or saved.
+    property var savedConfig: []
     property var languageNames: []
     property var languageCodes: []
     property int languageIndex: -1
@@ -102,17 +104,20 @@ Item {
         if (!config || config.length === 0)
             return false
         applyConfig(config)
+        savedConfig = buildConfig()
         return true
     }
 
     function fillLanguages() {
         var map = ui_View.chkLanguages()
+        var ownNames = Texts.windowTexts ? Texts.windowTexts.languageNames() : {}
         var names = []
         var codes = []
         if (map) {
             for (var name in map) {
-                names.push(name)
-                codes.push(String(map[name]))
+                var code = String(map[name])
+                names.push(ownNames[code] ? String(ownNames[code]) : name)
+                codes.push(code)
             }
         }
         languageNames = names
@@ -120,7 +125,7 @@ Item {
         if (languageIndex >= names.length)
             languageIndex = -1
         if (languageIndex < 0 && names.length > 0)
-            languageIndex = Math.max(0, names.indexOf("ENGLISH"))
+            languageIndex = Math.max(0, codes.indexOf("031000"))
     }
 
     // A whole number within [lo, hi] at position i, or NaN when the position
@@ -182,6 +187,15 @@ Item {
         applyTextColor()
         if (config.length > 31 && String(config[31]).trim() !== "")
             applyUrl(String(config[31]).trim())
+    }
+
+    // The panel's choices show at once but stay unsaved until its apply.
+    function hasUnappliedChanges() {
+        var stored = savedConfig
+        var shown = buildConfig()
+        if (!stored || stored.length < shown.length)
+            return false
+        return shown.some(function (value, i) { return String(value) !== String(stored[i]) })
     }
 
     function buildConfig() {
@@ -271,7 +285,8 @@ Item {
     }
 
     function save() {
-        ui_View.saveApConfig(buildConfig())
+        savedConfig = buildConfig()
+        ui_View.saveApConfig(savedConfig)
         close()
     }
 

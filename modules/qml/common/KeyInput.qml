@@ -7,7 +7,7 @@ Item {
     id: keyInput
 
     property int keyCode: 0
-    property string placeholder: "键【 按任意键 】"
+    property string placeholder: Texts.shown("shown/keyPrompt")
     property string picture: "common/keyInput"
     property bool capturing: false
     property int fontSize: Theme.fontSize
