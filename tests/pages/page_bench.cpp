@@ -61,9 +61,11 @@ void PageBench::restart()
     m_backend = hid::traced(std::move(emulated), m_trace);
     m_hid = std::make_unique<Hid_Thread>(m_backend.get());
     m_hid->setTrace(m_trace.get());
-    m_hid->checkDevice();
     m_pointerLog = std::make_shared<QStringList>();
     m_view = std::make_unique<myQQuickView>(m_hid.get(), nullptr, nullptr, std::make_unique<RecordingPointer>(m_pointerLog));
+    // As in the window: the device check comes after the view, whose
+    // controller hands the link the secrecy code from the configuration.
+    m_hid->checkDevice();
     m_view->controller().setPrompts(this);
     m_controler = std::make_unique<Ui_Controler>();
     // As the window has them: texts from the copied language files, and the
