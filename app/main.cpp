@@ -7,6 +7,7 @@
 #include "platform_choice.h"
 #include "scene_font.h"
 #include "startup.h"
+#include "startup_trace.h"
 #include "ui_controler.h"
 #include "widget.h"
 #include "wire_trace.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
 {
     PlatformChoice::beforeApplication(argc, argv);
     QApplication app(argc, argv);
+    StartupTrace::mark("application");
     QApplication::setApplicationName("r5conf");
     QApplication::setApplicationVersion(R5CONF_VERSION);
     // Lets desktops match the window to its desktop entry and icon.

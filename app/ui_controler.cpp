@@ -4,6 +4,7 @@
 #include "myqquickview.h"
 #include "platform_choice.h"
 #include "sound_cues.h"
+#include "startup_trace.h"
 #include "storage_files.h"
 
 #include <QQmlContext>
@@ -18,6 +19,7 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     if (window->objectName().isEmpty())
         window->setObjectName("Widget");
     m_window = window;
+    StartupTrace::mark("window");
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     window->setWindowOpacity(1.0);
     window->setAttribute(Qt::WA_TranslucentBackground);
@@ -26,6 +28,7 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     auto *sounds = new SoundCues(QStringLiteral("./modules/media"));
     m_view = new myQQuickView(hid, sounds, window);
     sounds->setParent(m_view); // outlives the scene, which the view tears down first
+    StartupTrace::mark("view");
     m_view->setObjectName("ui_View");
     m_view->installEventFilter(this);
     // The context objects are in place before the scene is created, so no
@@ -35,6 +38,7 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     context->setContextProperty("hid", hid);
     context->setContextProperty("ui_Ctl", this);
     m_view->loadScene(QUrl(kScene));
+    StartupTrace::mark("scene loaded");
     window->resize(m_view->size());
 
     const auto config = StorageFiles::open("./modules/setting/apConfig.bin");
