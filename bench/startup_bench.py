@@ -253,6 +253,24 @@ def print_table(renderer, results, labels, settle, idle):
         print(f"{title:42}" + "".join(f"{c:18.1f}" for c in cells) + "".join(f"{r:18.2f}" for r in ratios))
 
 
+def print_targets(renderer, results):
+    bare, off, on = (results[label] for label in ("bare", "r5conf audio-off", "r5conf audio-on"))
+    scene_ms = median(off, "phase scene loaded") - median(off, "phase view")
+    print(f"QML scene load (view -> scene loaded): {scene_ms:.1f} ms, "
+          f"{100 * scene_ms / median(off, 'first paint'):.0f} % of exec -> first paint")
+    checks = [("exec -> first paint <= 1.5 x (bare + 64 ms)", median(off, "first paint"),
+               1.5 * (median(bare, "first paint") + 64))]
+    if renderer == "software":
+        checks += [("PSS <= 45 MiB", median(off, "pss"), 45), ("RSS <= 70 MiB", median(off, "rss"), 70)]
+    else:
+        checks.append(("RSS <= 1.2 x bare", median(off, "rss"), 1.2 * median(bare, "rss")))
+    checks += [("CPU exec -> map + settle <= 3 x bare", median(off, "start cpu"), 3 * median(bare, "start cpu")),
+               ("idle CPU, audio off <= 1 ms", median(off, "idle cpu"), 1),
+               ("idle CPU, background track <= 60 ms", median(on, "idle cpu"), 60)]
+    for title, value, limit in checks:
+        print(f"  {'holds' if value <= limit else 'MISSED':7}{title:44}{value:10.1f} (limit {limit:.1f})")
+
+
 def uptime():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
@@ -300,8 +318,9 @@ def main():
             print(f"round {round_no}/{args.rounds} done, load {uptime()}", file=sys.stderr, flush=True)
         for renderer in renderers:
             labels = list(programs)
-            print_table(renderer, {label: results[(renderer, label)] for label in labels}, labels,
-                        args.settle, args.idle)
+            by_label = {label: results[(renderer, label)] for label in labels}
+            print_table(renderer, by_label, labels, args.settle, args.idle)
+            print_targets(renderer, by_label)
         print()
         save_gap = os.path.join(build, "bin", "r5_save_gap")
         modules = os.path.join(root, "audio-off", "modules")
