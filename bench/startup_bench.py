@@ -253,7 +253,7 @@ def print_table(renderer, results, labels, settle, idle):
         print(f"{title:42}" + "".join(f"{c:18.1f}" for c in cells) + "".join(f"{r:18.2f}" for r in ratios))
 
 
-def print_targets(renderer, results):
+def print_targets(renderer, results, track_plays):
     bare, off, on = (results[label] for label in ("bare", "r5conf audio-off", "r5conf audio-on"))
     scene_ms = median(off, "phase scene loaded") - median(off, "phase view")
     print(f"QML scene load (view -> scene loaded): {scene_ms:.1f} ms, "
@@ -265,8 +265,11 @@ def print_targets(renderer, results):
     else:
         checks.append(("RSS <= 1.2 x bare", median(off, "rss"), 1.2 * median(bare, "rss")))
     checks += [("CPU exec -> map + settle <= 3 x bare", median(off, "start cpu"), 3 * median(bare, "start cpu")),
-               ("idle CPU, audio off <= 1 ms", median(off, "idle cpu"), 1),
-               ("idle CPU, background track <= 60 ms", median(on, "idle cpu"), 60)]
+               ("idle CPU, audio off <= 1 ms", median(off, "idle cpu"), 1)]
+    if track_plays:
+        checks.append(("idle CPU, background track <= 60 ms", median(on, "idle cpu"), 60))
+    else:
+        print("  (the background track plays only to a sound server: --null-sink measures it)")
     for title, value, limit in checks:
         print(f"  {'holds' if value <= limit else 'MISSED':7}{title:44}{value:10.1f} (limit {limit:.1f})")
 
@@ -320,7 +323,7 @@ def main():
             labels = list(programs)
             by_label = {label: results[(renderer, label)] for label in labels}
             print_table(renderer, by_label, labels, args.settle, args.idle)
-            print_targets(renderer, by_label)
+            print_targets(renderer, by_label, args.null_sink)
         print()
         save_gap = os.path.join(build, "bin", "r5_save_gap")
         modules = os.path.join(root, "audio-off", "modules")
