@@ -8,6 +8,7 @@
 #include "platform_choice.h"
 #include "scene_font.h"
 #include "startup.h"
+#include "startup_trace.h"
 #include "ui_controler.h"
 #include "widget.h"
 #include "wire_trace.h"
@@ -97,6 +98,7 @@ int main(int argc, char *argv[])
         return runWithoutDisplay(argc, argv);
     PlatformChoice::beforeApplication(argc, argv);
     QApplication app(argc, argv);
+    StartupTrace::mark("application");
     // Lets desktops match the window to its desktop entry and icon.
     QGuiApplication::setDesktopFileName("io.github.r5conf.R5conf");
     QApplication::setWindowIcon(QIcon::fromTheme("io.github.r5conf.R5conf"));

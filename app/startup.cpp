@@ -2,6 +2,7 @@
 
 #include "message_relay.h"
 #include "myqquickview.h"
+#include "startup_trace.h"
 #include "user_event.h"
 #include "widget.h"
 
@@ -26,9 +27,12 @@ bool hasGraphicalSession(int argc, char **argv)
 bool run(Widget &window)
 {
     window.checkDevice();
+    StartupTrace::mark("device check");
     if (!window.hid().isConnected())
         return false; // the box was shown and the close request is queued
+    StartupTrace::watchFrames(window.view());
     window.showNormal();
+    StartupTrace::mark("shown");
     // "initUI" is queued before the start event is posted, so the scene
     // always runs its "initUI" before its "run".
     window.view()->initUI();

@@ -5,6 +5,7 @@
 #include "platform_choice.h"
 #include "sound_cues.h"
 #include "status_feed.h"
+#include "startup_trace.h"
 #include "storage_files.h"
 #include "window_texts.h"
 
@@ -20,6 +21,7 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     if (window->objectName().isEmpty())
         window->setObjectName("Widget");
     m_window = window;
+    StartupTrace::mark("window");
     window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     window->setWindowOpacity(1.0);
     window->setAttribute(Qt::WA_TranslucentBackground);
@@ -30,6 +32,7 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     auto *sounds = new SoundCues(QStringLiteral("./modules/media"));
     m_view = new myQQuickView(hid, sounds, window);
     sounds->setParent(m_view); // outlives the scene, which the view tears down first
+    StartupTrace::mark("view");
     m_view->setObjectName("ui_View");
     m_view->installEventFilter(this);
     m_texts = new WindowTexts(QStringLiteral("./modules"), m_view);
@@ -44,6 +47,7 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     context->setContextProperty("ui_Texts", m_texts);
     context->setContextProperty("ui_Status", m_status);
     m_view->loadScene(QUrl(kScene));
+    StartupTrace::mark("scene loaded");
     window->resize(m_view->size());
 
     const auto config = StorageFiles::open("./modules/setting/apConfig.bin");

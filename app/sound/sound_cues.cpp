@@ -1,8 +1,10 @@
 #include "sound_cues.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 
 namespace {
@@ -18,27 +20,39 @@ SoundCues::SoundCues(const QString &mediaDir, QObject *parent)
     : QObject(parent)
     , m_mediaDir(mediaDir)
 {
-    for (int i = 0; i < PlayerCount; ++i) {
-        m_players[i] = new QMediaPlayer(this);
-        m_outputs[i] = new QAudioOutput(this);
-        m_players[i]->setAudioOutput(m_outputs[i]);
-    }
-    // The background loops by restarting when it ends, and also starts once
-    // the start chime (cue 1) has ended. The restart is queued so that the
-    // player is not reloaded from inside its own status signal.
-    for (int i : {0, 1}) {
-        connect(m_players[i], &QMediaPlayer::mediaStatusChanged, this,
-                [this](QMediaPlayer::MediaStatus status) {
-                    if (status == QMediaPlayer::EndOfMedia)
-                        restartBackgroundLater();
-                });
-    }
 }
 
 SoundCues::~SoundCues()
 {
-    for (QMediaPlayer *p : m_players)
-        p->stop();
+    for (QMediaPlayer *p : m_players) {
+        if (p)
+            p->stop();
+    }
+}
+
+QMediaPlayer *SoundCues::pipeline(int index)
+{
+    if (m_players[index])
+        return m_players[index];
+    // Built on first use: a media pipeline and its audio output cost threads,
+    // memory and a connection to the sound server, which a program whose sound
+    // is switched off never needs.
+    auto *player = new QMediaPlayer(this);
+    player->setAudioOutput(new QAudioOutput(player));
+    if (index == 0) {
+        // Looped by the pipeline itself: the track is not reloaded at each end.
+        player->setLoops(QMediaPlayer::Infinite);
+    } else if (index == 1) {
+        // The background starts once the start chime has ended. The start is
+        // queued so that the chime's player is not touched from inside its
+        // own status signal.
+        connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::EndOfMedia)
+                startBackgroundLater();
+        });
+    }
+    m_players[index] = player;
+    return player;
 }
 
 QUrl SoundCues::sourceFor(int index) const
@@ -91,24 +105,39 @@ void SoundCues::clearAllMedia()
         clearPlayer(i);
 }
 
+bool SoundCues::soundServerAnswers()
+{
+    // Asked once, when the first sound is wanted. Without a server every
+    // pipeline would try to reach it again and log its failure each time;
+    // the media stack makes one attempt here and logs it once.
+    if (!m_serverAsked) {
+        m_serverAsked = true;
+        m_serverAnswers = !QMediaDevices::defaultAudioOutput().isNull();
+    }
+    return m_serverAnswers;
+}
+
 void SoundCues::start(int index)
 {
     clearPlayer(index);
     // A missing file stays silent without the media stack complaining about it.
     const QUrl source = sourceFor(index);
-    if (!QFileInfo::exists(source.toLocalFile()))
+    if (!QFileInfo::exists(source.toLocalFile()) || !soundServerAnswers())
         return;
-    m_players[index]->setSource(source);
-    m_players[index]->play();
+    QMediaPlayer *player = pipeline(index);
+    player->setSource(source);
+    player->play();
 }
 
 void SoundCues::clearPlayer(int index)
 {
-    m_players[index]->stop();
-    m_players[index]->setSource(QUrl());
+    if (QMediaPlayer *player = m_players[index]) {
+        player->stop();
+        player->setSource(QUrl());
+    }
 }
 
-void SoundCues::restartBackgroundLater()
+void SoundCues::startBackgroundLater()
 {
     const quint64 clearCount = m_clearCount;
     QMetaObject::invokeMethod(this, [this, clearCount] {

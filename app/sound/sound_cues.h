@@ -8,12 +8,13 @@
 
 #include <array>
 
-class QAudioOutput;
 class QMediaPlayer;
 
 // The background track and the four user-action cues. Player 0 plays the
-// background, players 1 to 4 the cue of the same number; each has its own
-// audio output so that cues and the background play at the same time.
+// background, looped, players 1 to 4 the cue of the same number; each has its
+// own audio output so that cues and the background play at the same time.
+// A player is built when its sound is first played; with no sound server to
+// play to, none is built and every sound stays silent for the run.
 class SoundCues : public QObject, public SoundCuePlayer
 {
     Q_OBJECT
@@ -33,7 +34,8 @@ public:
     // local-file URL; empty for an index outside 0..4.
     QUrl sourceFor(int index) const;
 
-    // Read-only access for observers (tests, diagnostics); nullptr outside 0..4.
+    // Read-only access for observers (tests, diagnostics); nullptr outside
+    // 0..4 and until that sound is first played.
     const QMediaPlayer *player(int index) const;
     // Playing a sound it could load (an unplayable file does not count).
     bool isPlaying(int index) const;
@@ -53,13 +55,16 @@ public slots:
 private:
     void start(int index);
     void clearPlayer(int index);
-    void restartBackgroundLater();
+    bool soundServerAnswers();
+    QMediaPlayer *pipeline(int index);
+    void startBackgroundLater();
 
     QString m_mediaDir;
     bool m_audioEnabled = true;
     std::array<QMediaPlayer *, PlayerCount> m_players{};
-    std::array<QAudioOutput *, PlayerCount> m_outputs{};
-    // Bumped by clearAllMedia(), so that a background restart queued before it
+    // Bumped by clearAllMedia(), so that a background start queued before it
     // is dropped and the silence holds.
     quint64 m_clearCount = 0;
+    bool m_serverAsked = false;
+    bool m_serverAnswers = false;
 };

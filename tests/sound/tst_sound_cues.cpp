@@ -69,7 +69,8 @@ int SoundCuesTest::sinkInputs() const
 bool SoundCuesTest::nothingPlays(const SoundCues &cues) const
 {
     for (int i = 0; i < SoundCues::PlayerCount; ++i) {
-        if (cues.isPlaying(i) || !cues.player(i)->source().isEmpty())
+        const QMediaPlayer *player = cues.player(i);
+        if (cues.isPlaying(i) || (player && !player->source().isEmpty()))
             return false;
     }
     return true;
@@ -213,9 +214,13 @@ void SoundCuesTest::requestsThatPlayNothing()
     QVERIFY(cues.isAudioEnabled());
     cues.setEnableAudio(enabled);
     cues.playMedia_Index(uchar(index));
+    cues.clearAllMedia();
     QTest::qWait(300);
     QVERIFY(nothingPlays(cues));
     QCOMPARE(sinkInputs(), 0);
+    // A request that plays nothing builds no media pipeline either.
+    for (int i = 0; i < SoundCues::PlayerCount; ++i)
+        QVERIFY2(!cues.player(i), qPrintable(QString::number(i)));
 }
 
 void SoundCuesTest::directBackgroundIgnoresTheSwitch()
@@ -226,6 +231,8 @@ void SoundCuesTest::directBackgroundIgnoresTheSwitch()
     QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 5000);
     QCOMPARE(cues.player(0)->source(), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("modules/media/00.mp3"))));
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
+    for (int i = 1; i < SoundCues::PlayerCount; ++i)
+        QVERIFY2(!cues.player(i), "a cue that was never played has no pipeline");
 }
 
 void SoundCuesTest::cueOneThenBackgroundStarts()
@@ -289,22 +296,29 @@ void SoundCuesTest::clearThenDisableLeavesEverythingSilent()
 void SoundCuesTest::backgroundLoopsWhenItEnds()
 {
     SoundCues cues(m_shortLoopDir);
-    int ends = 0;
-    connect(cues.player(0), &QMediaPlayer::mediaStatusChanged, this, [&](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::EndOfMedia)
-            ++ends;
-    });
     cues.playMedia_Background();
-    QTRY_VERIFY_WITH_TIMEOUT(ends >= 2, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 3000);
-    QCOMPARE(cues.player(0)->source(), QUrl::fromLocalFile(m_shortLoopDir + QStringLiteral("/00.mp3")));
+    const QMediaPlayer *background = cues.player(0);
+    QVERIFY(background);
+    // A loop shows as the position going back to the start while the track
+    // plays on, from the source it was given once.
+    int loops = 0, reloads = 0;
+    qint64 lastPosition = 0;
+    connect(background, &QMediaPlayer::positionChanged, this, [&](qint64 position) {
+        if (position + 300 < lastPosition)
+            ++loops;
+        lastPosition = position;
+    });
+    connect(background, &QMediaPlayer::sourceChanged, this, [&] { ++reloads; });
+    QTRY_VERIFY_WITH_TIMEOUT(loops >= 2, 10000);
+    QVERIFY(cues.isPlaying(0));
+    QCOMPARE(reloads, 0);
+    QCOMPARE(background->source(), QUrl::fromLocalFile(m_shortLoopDir + QStringLiteral("/00.mp3")));
 
-    // Clearing is not an end: the loop stays stopped.
+    // Clearing stops the loop for good.
     cues.clearAllMedia();
-    const int endsAtClear = ends;
     QTest::qWait(1500);
-    QCOMPARE(ends, endsAtClear);
     QVERIFY(nothingPlays(cues));
+    QCOMPARE(background->playbackState(), QMediaPlayer::StoppedState);
 }
 
 void SoundCuesTest::unplayableFilesStaySilent_data()
