@@ -33,6 +33,7 @@ Controller::Controller(Hid_Thread *link, UserPrompts *prompts, std::unique_ptr<P
 {
     if (m_link)
         connect(m_link, &Hid_Thread::commandFinished, this, &Controller::commandFinished);
+    connect(&m_profiles, &ProfileStore::slotReloaded, this, &Controller::profileReloaded, Qt::QueuedConnection);
 }
 
 bool Controller::readsHeld(int setCode, std::initializer_list<CommandOutcome> reads)
@@ -100,17 +101,24 @@ QVariantList Controller::toVariants(const QList<int> &values)
     return list;
 }
 
-QVariantList Controller::storedList(const QString &key) const
+QSettings &Controller::profile()
+{
+    m_profiles.reloadIfChangedElsewhere(m_profiles.currentIndex());
+    return *m_profiles.current();
+}
+
+QVariantList Controller::storedList(const QString &key)
 {
     QVariantList list;
-    if (!profile().contains(key))
+    const QSettings &settings = profile();
+    if (!settings.contains(key))
         return list;
-    for (const QString &element : StorageFiles::listOf(profile().value(key)))
+    for (const QString &element : StorageFiles::listOf(settings.value(key)))
         list << element;
     return list;
 }
 
-QVariantList Controller::storedUnsignedList(const QString &key) const
+QVariantList Controller::storedUnsignedList(const QString &key)
 {
     QVariantList list;
     for (const QVariant &element : storedList(key))
