@@ -31,6 +31,7 @@ Controller::Controller(Hid_Thread *link, UserPrompts *prompts, std::unique_ptr<P
     : QObject(parent), m_link(link), m_prompts(prompts), m_pointer(std::move(pointer)), m_modulesDir(modulesDir),
       m_config(modulesDir), m_profiles(modulesDir), m_macros(modulesDir), m_recoil(modulesDir), m_languages(modulesDir)
 {
+    connect(&m_profiles, &ProfileStore::slotReloaded, this, &Controller::profileReloaded, Qt::QueuedConnection);
     if (!m_link)
         return;
     connect(m_link, &Hid_Thread::commandFinished, this, &Controller::commandFinished);
@@ -107,17 +108,24 @@ QVariantList Controller::toVariants(const QList<int> &values)
     return list;
 }
 
-QVariantList Controller::storedList(const QString &key) const
+QSettings &Controller::profile()
+{
+    m_profiles.reloadIfChangedElsewhere(m_profiles.currentIndex());
+    return *m_profiles.current();
+}
+
+QVariantList Controller::storedList(const QString &key)
 {
     QVariantList list;
-    if (!profile().contains(key))
+    const QSettings &settings = profile();
+    if (!settings.contains(key))
         return list;
-    for (const QString &element : StorageFiles::listOf(profile().value(key)))
+    for (const QString &element : StorageFiles::listOf(settings.value(key)))
         list << element;
     return list;
 }
 
-QVariantList Controller::storedUnsignedList(const QString &key) const
+QVariantList Controller::storedUnsignedList(const QString &key)
 {
     QVariantList list;
     for (const QVariant &element : storedList(key))

@@ -199,6 +199,10 @@ signals:
     // The outcome of every Set (and of every failed Get) the operations
     // issued, including the Sets they decided not to send.
     void commandFinished(const CommandOutcome &outcome);
+    // Another program changed profile `profile` (0…9) and it was read
+    // again; pages showing it should read their values again. Queued: it
+    // arrives after the read or write that noticed the change is done.
+    void profileReloaded(int profile);
 
 private:
     // The reads of a read-modify-write passed; else the write is reported
@@ -212,9 +216,11 @@ private:
     void sendIndicatorColours(uchar type, const QVariantList &src24);
     void sendDpiSet(uchar dpiStage, const QVariantList &src8);
     void sendScrollSwap(bool isSwap);
-    QSettings &profile() const { return *m_profiles.current(); }
-    QVariantList storedList(const QString &key) const;
-    QVariantList storedUnsignedList(const QString &key) const;
+    // The current profile, read again first when another program changed
+    // its file: every read for showing and every write passes here.
+    QSettings &profile();
+    QVariantList storedList(const QString &key);
+    QVariantList storedUnsignedList(const QString &key);
 
     Hid_Thread *m_link;
     UserPrompts *m_prompts;

@@ -52,6 +52,7 @@ myQQuickView::myQQuickView(Hid_Thread *link, SoundCuePlayer *sounds, QWidget *pa
     connect(m_controller.get(), &Controller::commandFinished, this,
             [this](const CommandOutcome &outcome) { emit commandOutcome(outcome.code, outcome.ok, outcome.text); },
             Qt::QueuedConnection);
+    connect(m_controller.get(), &Controller::profileReloaded, this, &myQQuickView::profileReloaded);
 }
 
 myQQuickView::~myQQuickView() = default;

@@ -156,6 +156,9 @@ signals:
     // Every command's outcome, for the scene to show: the command code,
     // whether the device took it, and why not.
     void commandOutcome(int code, bool ok, const QString &reason);
+    // Another program changed profile `profile` (0…9) while it was open and
+    // it was read again: the pages showing it read their values again.
+    void profileReloaded(int profile);
 
 private:
     std::unique_ptr<Controller> m_controller;

@@ -2,6 +2,10 @@
 
 #include "storage_files.h"
 
+#include <QCryptographicHash>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 
 using namespace StorageFiles;
@@ -20,14 +24,94 @@ ProfileStore::ProfileStore(const QString &baseDir)
     : m_dir(baseDir + QStringLiteral("/setting"))
     , m_defaultPath(m_dir + QStringLiteral("/pD.bin"))
 {
+    m_known.resize(slotCount);
     for (int i = 0; i < slotCount; ++i)
-        m_slots.append(open(slotPath(i)).release());
+        m_slots.append(openSlot(i));
 }
 
 ProfileStore::~ProfileStore()
 {
+    // Nobody is left to show a reload now.
+    blockSignals(true);
     sync();
     qDeleteAll(m_slots);
+}
+
+bool ProfileStore::FileStamp::operator==(const FileStamp &other) const
+{
+    return exists == other.exists && size == other.size && modified == other.modified && digest == other.digest;
+}
+
+ProfileStore::FileStamp ProfileStore::stampOf(const QString &path)
+{
+    FileStamp stamp;
+    const QFileInfo info(path);
+    // Only a regular file is read: a FIFO in its place could block forever.
+    if (!info.isFile())
+        return stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modified = info.lastModified();
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        stamp.digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    return stamp;
+}
+
+QSettings *ProfileStore::openSlot(int slot)
+{
+    QSettings *settings = open(slotPath(slot)).release();
+    settings->installEventFilter(this);
+    m_known[slot] = stampOf(slotPath(slot));
+    return settings;
+}
+
+bool ProfileStore::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return false;
+    const int slot = m_slots.indexOf(watched);
+    if (slot < 0)
+        return false;
+    writeSlot(slot);
+    return true;
+}
+
+bool ProfileStore::reloadIfChangedElsewhere(int slot, QString *error)
+{
+    QSettings *settings = this->slot(slot);
+    if (!settings)
+        return false;
+    const QString path = slotPath(slot);
+    const FileStamp now = stampOf(path);
+    const FileStamp &known = m_known.at(slot);
+    if (now == known)
+        return false;
+    if (now.exists && known.exists && now.size == known.size && now.modified == known.modified)
+        moveModifiedTimePast(path, now.modified);
+    // Reads the file again and writes this process's pending changes over it.
+    const bool written = flush(*settings);
+    m_known[slot] = stampOf(path);
+    if (!written) {
+        if (error)
+            *error = QStringLiteral("%1 was changed by another program and could not be read and written again")
+                         .arg(path);
+        return false;
+    }
+    emit slotReloaded(slot);
+    return true;
+}
+
+bool ProfileStore::writeSlot(int slot)
+{
+    QString error;
+    if (reloadIfChangedElsewhere(slot, &error))
+        return true;
+    if (!error.isEmpty())
+        return false;
+    const bool written = flush(*m_slots.at(slot));
+    m_known[slot] = stampOf(slotPath(slot));
+    return written;
 }
 
 QString ProfileStore::slotPath(int slot) const
@@ -56,7 +140,7 @@ bool ProfileStore::exportSlot(int slot, const QString &path)
     if (!settings || path.isEmpty())
         return false;
     // The export must carry what the pages wrote just before.
-    flush(*settings);
+    writeSlot(slot);
     return replaceFile(slotPath(slot), path);
 }
 
@@ -71,8 +155,9 @@ bool ProfileStore::importSlot(int slot, const QString &path)
     flush(*old);
     if (!replaceFile(path, slotPath(slot)))
         return false;
+    old->removeEventFilter(this);
     old->deleteLater();
-    m_slots[slot] = open(slotPath(slot)).release();
+    m_slots[slot] = openSlot(slot);
     return true;
 }
 
@@ -111,8 +196,9 @@ QVariantList ProfileStore::loadDefaultProfile(quint8 page) const
     return out;
 }
 
-QVariantList ProfileStore::getKeydefine(const QVariant &matrixId, int deviceKind) const
+QVariantList ProfileStore::getKeydefine(const QVariant &matrixId, int deviceKind)
 {
+    reloadIfChangedElsewhere(m_current);
     QString group;
     if (deviceKind == 0)
         group = QStringLiteral("keydefine/");
@@ -128,7 +214,7 @@ QVariantList ProfileStore::getKeydefine(const QVariant &matrixId, int deviceKind
 bool ProfileStore::sync()
 {
     bool ok = true;
-    for (QSettings *settings : std::as_const(m_slots))
-        ok = flush(*settings) && ok;
+    for (int slot = 0; slot < slotCount; ++slot)
+        ok = writeSlot(slot) && ok;
     return ok;
 }

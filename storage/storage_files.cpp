@@ -112,16 +112,19 @@ bool replaceFile(const QString &source, const QString &destination, QString *err
     if (!out.commit())
         return fail(QStringLiteral("writing %1 failed, old file kept: %2").arg(destination, out.errorString()));
 
-    // QSettings keeps parsed files per path and reads one again only when its
-    // size or modification time changed; a same-size copy within the same
-    // clock tick would otherwise go unnoticed by settings objects opened next.
+    // A same-size copy within the same clock tick would otherwise go
+    // unnoticed by settings objects opened next.
     const QFileInfo after(destination);
-    if (existed && after.size() == oldSize && after.lastModified() == oldTime) {
-        QFile touched(destination);
-        if (touched.open(QIODevice::ReadOnly))
-            touched.setFileTime(oldTime.addSecs(1), QFileDevice::FileModificationTime);
-    }
+    if (existed && after.size() == oldSize && after.lastModified() == oldTime)
+        moveModifiedTimePast(destination, oldTime);
     return true;
+}
+
+bool moveModifiedTimePast(const QString &path, const QDateTime &time)
+{
+    QFile touched(path);
+    return touched.open(QIODevice::ReadOnly)
+           && touched.setFileTime(time.addSecs(1), QFileDevice::FileModificationTime);
 }
 
 QVariant asStored(const QVariant &value)

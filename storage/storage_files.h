@@ -2,6 +2,7 @@
 // replacement and checked flushing.
 #pragma once
 
+#include <QDateTime>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,12 @@ QString notRegularFile(const QString &path);
 // followed: the file it points to is replaced. Reported with qWarning and
 // in `error`; false on failure.
 bool replaceFile(const QString &source, const QString &destination, QString *error = nullptr);
+
+// Sets the file's modification time one second past `time`. QSettings keeps
+// parsed files per path and reads one again only when its size or
+// modification time changed; this makes a rewrite of equal size and time
+// visible to it. False when the file cannot be touched.
+bool moveModifiedTimePast(const QString &path, const QDateTime &time);
 
 // A value as a fresh read of the file gives it back: scalars as text,
 // lists as lists of text (a one-element list as its text).

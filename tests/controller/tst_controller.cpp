@@ -1,6 +1,7 @@
 #include "controller_bench.h"
 #include "macro_encoder.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using Bytes = std::vector<uint8_t>;
@@ -64,6 +65,7 @@ private slots:
     void reportRateComesFromTheProfileForTheMouse();
     void pointerSettingsStoreTheIndexFirst();
     void dialogsAndBoxes();
+    void allSaveKeepsAnotherProgramsKeys();
 };
 
 void TestController::macroEncoding_data()
@@ -586,6 +588,31 @@ void TestController::dialogsAndBoxes()
     QCOMPARE(bench.controller->ui_8BH_GetCurrentDPIStage().toInt(), 6);
     bench.controller->loadProfile(3); // cancelled
     QCOMPARE(bench.controller->ui_8BH_GetCurrentDPIStage().toInt(), 6);
+}
+
+// r5ctl or a second window writes the profile while it is shown; ALL SAVE
+// then writes the pages' values without dropping what the other program
+// added. The other program is a separate process: settings objects of this
+// process would see each other's writes anyway.
+void TestController::allSaveKeepsAnotherProgramsKeys()
+{
+    ControllerBench bench;
+    QSignalSpy reloads(bench.controller.get(), &Controller::profileReloaded);
+    const QString path = bench.controller->profiles().slotPath(0);
+    bench.controller->ui_8BH_GetCurrentDPIStage(); // shown
+
+    QCOMPARE(QProcess::execute("/bin/sh", {"-c", "printf '[elsewhere]\\nnote=kept\\n' >> \"$1\"", "sh", path}), 0);
+    bench.controller->ui_0BH_SetCurrentDPIStage(3); // the page's value
+    QCOMPARE(bench.controller->applyProfile().stage, 3);
+    QVERIFY(bench.controller->profiles().sync());
+    QTRY_COMPARE(reloads.count(), 1);
+    QCOMPARE(reloads.at(0).at(0).toInt(), 0);
+
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    QVERIFY2(text.contains("[elsewhere]") && text.contains("note=kept"), text.constData());
+    QVERIFY2(text.contains("stage_R5=3"), text.constData());
 }
 
 QTEST_MAIN(TestController)

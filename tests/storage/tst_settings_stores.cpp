@@ -43,6 +43,8 @@ private slots:
     void keydefineByDeviceKind();
     void listsReadBackAsText();
     void staleLockOfKilledRunIsTakenOver();
+    void profileChangedElsewhere_data();
+    void profileChangedElsewhere();
 
     // recoil tables
     void gunTableRoundTrip();
@@ -353,7 +355,7 @@ void TstSettingsStores::keydefineByDeviceKind()
     QFETCH(QVariantList, expected);
     QVERIFY(writeFile(setting("p1.bin"),
                       "[keydefine]\n3=4, 0, 30, 0\n5=5\n\n[keydefine_R5]\n3=1, 0, 244, 0\n"));
-    const ProfileStore store(base());
+    ProfileStore store(base());
     QCOMPARE(store.getKeydefine(matrixId, deviceKind), expected);
 }
 
@@ -456,6 +458,80 @@ void TstSettingsStores::selectionRoundTrip()
     QCOMPARE(RecoilData(base()).getSelGundata(2), (QVariantList{"1", "5", "30", "50"}));
     QCOMPARE(recoil.getSelGundata(0), (QVariantList{"0", "0", "10", "10"}));
     QVERIFY(recoil.getSelGundata(7).isEmpty());
+}
+
+// Another program's writes: a separate process, since settings objects of
+// this process share what they parsed and would see each other's writes.
+void TstSettingsStores::profileChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("otherProgram"); // shell script, $1 content, $2 file; empty: none
+    QTest::addColumn<bool>("ownWriteBefore");  // a write Qt flushes by itself, before the other program
+    QTest::addColumn<bool>("sameSizeAndTime"); // the other program's file keeps size and time
+    QTest::addColumn<bool>("checkAtShow");     // looked at before showing, else only when saving
+    QTest::addColumn<bool>("reloaded");
+    QTest::addColumn<QVariant>("liftAfter"); // the key the other program writes and no page does
+
+    const QString inPlace = QStringLiteral("printf '%s' \"$1\" > \"$2\"");
+    const QString deleted = QStringLiteral("rm \"$2\"");
+    const QString imported = QStringLiteral("printf '%s' \"$1\" > \"$2.new\" && mv \"$2.new\" \"$2\"");
+    QTest::newRow("untouched") << QString() << false << false << true << false << QVariant("1");
+    QTest::newRow("own write only") << QString() << true << false << true << false << QVariant("1");
+    QTest::newRow("rewritten, seen at show") << inPlace << false << false << true << true << QVariant("7");
+    QTest::newRow("rewritten, seen at save") << inPlace << false << false << false << true << QVariant("7");
+    QTest::newRow("rewritten after own write") << inPlace << true << false << false << true << QVariant("7");
+    QTest::newRow("same size and time") << inPlace << false << true << false << true << QVariant("7");
+    QTest::newRow("deleted") << deleted << false << false << true << true << QVariant();
+    QTest::newRow("replaced by import") << imported << false << false << false << true << QVariant("7");
+}
+
+void TstSettingsStores::profileChangedElsewhere()
+{
+    QFETCH(QString, otherProgram);
+    QFETCH(bool, ownWriteBefore);
+    QFETCH(bool, sameSizeAndTime);
+    QFETCH(bool, checkAtShow);
+    QFETCH(bool, reloaded);
+    QFETCH(QVariant, liftAfter);
+    const QString path = setting("p1.bin");
+    QVERIFY(writeFile(path, "[sensor]\nlift_R5=1\nstage_R5=2\n"));
+    ProfileStore store(base());
+    QSignalSpy reloads(&store, &ProfileStore::slotReloaded);
+
+    // Shown.
+    QVERIFY(!store.reloadIfChangedElsewhere(0));
+    QCOMPARE(store.current()->value("sensor/lift_R5"), QVariant("1"));
+    if (ownWriteBefore) {
+        store.current()->setValue("sensor/cursorSpeed_R5", 9);
+        QCoreApplication::sendPostedEvents(store.current(), QEvent::UpdateRequest);
+        QVERIFY(readAll(path).contains("cursorSpeed_R5=9"));
+    }
+    const QFileInfo before(path);
+    const qint64 sizeBefore = before.size();
+    const QDateTime timeBefore = before.lastModified();
+    if (!otherProgram.isEmpty()) {
+        const QByteArray content = "[sensor]\nlift_R5=7\nstage_R5=3\n";
+        QCOMPARE(QProcess::execute("/bin/sh", {"-c", otherProgram, "sh", content, path}), 0);
+    }
+    if (sameSizeAndTime) {
+        QCOMPARE(QFileInfo(path).size(), sizeBefore);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly) && file.setFileTime(timeBefore, QFileDevice::FileModificationTime));
+    }
+
+    if (checkAtShow) {
+        QCOMPARE(store.reloadIfChangedElsewhere(0), reloaded);
+        QCOMPARE(store.current()->value("sensor/lift_R5"), liftAfter);
+    }
+    // Saved: a page writes its value, everything goes to disk.
+    store.current()->setValue("sensor/stage_R5", 5);
+    QVERIFY(store.sync());
+    QCOMPARE(reloads.count(), reloaded ? 1 : 0);
+    QVERIFY(!store.reloadIfChangedElsewhere(0));
+
+    const QSettings saved(freshCopy(path, base()), QSettings::IniFormat);
+    QCOMPARE(saved.value("sensor/stage_R5"), QVariant("5"));
+    QCOMPARE(saved.value("sensor/lift_R5"), liftAfter);
+    QCOMPARE(saved.contains("sensor/cursorSpeed_R5"), ownWriteBefore && otherProgram.isEmpty());
 }
 
 void TstSettingsStores::staleLockOfKilledRunIsTakenOver()
