@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class GameRules;
+
 namespace r5ctl {
 
 class Session;
@@ -30,5 +32,8 @@ int openMouseProfile(Session &s, int *slot);
 // The first byte at which two byte strings differ, -1 when they are equal.
 int firstDifference(const QByteArray &a, const QByteArray &b);
 void sentLine(Session &s, const QString &what, int slot);
+// What rules and watch begin with: open the session and read the game rules,
+// noting the entries of the file that were left out.
+int openGameRules(Session &s, GameRules &rules);
 
 } // namespace r5ctl

@@ -1,4 +1,5 @@
 // r5ctl rules: the game rules file (which profile follows the focused window).
+#include "cli_commands_shared.h"
 #include "cli_session.h"
 #include "game_rules.h"
 
@@ -33,6 +34,16 @@ int profileWord(Session &s, const QString &text, bool stayAllowed, int *profile)
 
 } // namespace
 
+int openGameRules(Session &s, GameRules &rules)
+{
+    QString error;
+    if (!rules.load(&error))
+        return s.fail(ExitFile, error);
+    for (const QString &warning : rules.warnings())
+        s.note(warning);
+    return ExitOk;
+}
+
 int cmdRules(Session &s)
 {
     const QStringList &words = s.options().words;
@@ -57,11 +68,8 @@ int cmdRules(Session &s)
     if (const int code = s.open())
         return code;
     GameRules rules(s.modulesDir());
-    QString error;
-    if (!rules.load(&error))
-        return s.fail(ExitFile, error);
-    for (const QString &warning : rules.warnings())
-        s.note(warning);
+    if (const int code = openGameRules(s, rules))
+        return code;
     if (action == QLatin1String("list")) {
         listRules(s, rules);
         return ExitOk;

@@ -163,11 +163,9 @@ int cmdWatch(Session &s)
     if (const int code = s.open())
         return code;
     GameRules rules(s.modulesDir());
+    if (const int code = openGameRules(s, rules))
+        return code;
     QString error;
-    if (!rules.load(&error))
-        return s.fail(ExitFile, error);
-    for (const QString &warning : rules.warnings())
-        s.note(warning);
     FocusWatchX11 focus;
     if (!focus.open(&error))
         return s.fail(ExitNoDevice, error);

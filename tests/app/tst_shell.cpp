@@ -3,7 +3,7 @@
 #include "message_relay.h"
 #include "myqquickview.h"
 #include "notice_queue.h"
-#include "shipped_data.h"
+#include "program_folder.h"
 #include "startup.h"
 #include "ui_controler.h"
 #include "widget.h"
@@ -19,24 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-// A program folder of our own: a copy of the settings with the generated
-// pictures and sounds beside it, made current as the program does.
-struct ProgramFolder {
-    QTemporaryDir dir;
-    QString previous = QDir::currentPath();
-    ProgramFolder()
-    {
-        copyShippedDataWithMedia(R5_MODULES_DIR, dir.filePath("modules"));
-        QDir::setCurrent(dir.path());
-    }
-    ~ProgramFolder() { QDir::setCurrent(previous); }
-    void setConfig(const QString &key, const QVariant &value)
-    {
-        QSettings config(dir.filePath("modules/setting/apConfig.bin"), QSettings::IniFormat);
-        config.setValue(key, value);
-    }
-};
 
 // Closes every message box that opens, remembering its caption and text.
 struct BoxCloser : QObject {

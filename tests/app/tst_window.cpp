@@ -5,7 +5,7 @@
 #include "emulated_device.h"
 #include "myqquickview.h"
 #include "node_access.h"
-#include "shipped_data.h"
+#include "program_folder.h"
 #include "skinned_boxes.h"
 #include "startup.h"
 #include "status_feed.h"
@@ -25,22 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-struct ProgramFolder {
-    QTemporaryDir dir;
-    QString previous = QDir::currentPath();
-    ProgramFolder()
-    {
-        copyShippedDataWithMedia(R5_MODULES_DIR, dir.filePath("modules"));
-        QDir::setCurrent(dir.path());
-    }
-    ~ProgramFolder() { QDir::setCurrent(previous); }
-    void setConfig(const QString &key, const QVariant &value)
-    {
-        QSettings config(dir.filePath("modules/setting/apConfig.bin"), QSettings::IniFormat);
-        config.setValue(key, value);
-    }
-};
 
 // Answers the window's questions from the script and remembers them.
 struct ScriptedAnswers : UserPrompts {
