@@ -70,6 +70,7 @@ int cmdRules(Session &s)
     GameRules rules(s.modulesDir());
     if (const int code = openGameRules(s, rules))
         return code;
+    QString error;
     if (action == QLatin1String("list")) {
         listRules(s, rules);
         return ExitOk;
