@@ -519,7 +519,7 @@ PageBase {
             width: parent.width
             visible: ui_Ctl.windowKeysOnly === true
             wrapMode: Text.WordWrap
-            text: Texts.strOr(141, "Keys typed into other windows are not seen in this session.")
+            text: Texts.shown("shown/windowKeysOnly")
             color: Theme.disabledTextColor
             font.family: Theme.fontFamily
             font.pixelSize: 10
