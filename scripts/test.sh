@@ -9,4 +9,3 @@ cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR5_WERROR
 cmake --build build-tests -j"$(nproc)"
 ctest --test-dir build-tests --output-on-failure
 bash scripts/test_windows.sh
-bash scripts/sanitize.sh

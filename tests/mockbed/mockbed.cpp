@@ -549,7 +549,9 @@ void TestBed::answerIoctl(Node &node, UMockdevIoctlClient *client)
             node.input.clear(); // a new command block ends what the firmware was sending
             std::string line = "block";
             char hex[4];
-            for (uint8_t byte : firmware->firmware().blocks.back()) {
+            // firmware() hands out a copy: keep it alive for the loop.
+            const auto state = firmware->firmware();
+            for (uint8_t byte : state.blocks.back()) {
                 std::snprintf(hex, sizeof hex, " %02X", byte);
                 line += hex;
             }
