@@ -15,27 +15,16 @@
 
 namespace {
 
-// Reads of the event node that brought the ready report, and the position of
-// the first one in the trace (-1 for none).
-struct ReadyReports {
-    int count = 0;
-    int first = -1;
-};
-
-ReadyReports readyReportsOn(const hid::WireTrace &trace, const std::string &eventPath)
+// Reads of the event node that brought the ready report.
+int readyReportsOn(const hid::WireTrace &trace, const std::string &eventPath)
 {
-    ReadyReports found;
-    const std::vector<hid::WireTrace::Entry> entries = trace.entries();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto &e = entries[i];
+    int count = 0;
+    for (const hid::WireTrace::Entry &e : trace.entries()) {
         if (e.op == hid::WireTrace::Op::Read && e.path == eventPath && e.result == 4
-            && e.bytes == std::vector<uint8_t>{0x04, 0x04, 0x00, 0x00}) {
-            if (found.first < 0)
-                found.first = int(i);
-            ++found.count;
-        }
+            && e.bytes == std::vector<uint8_t>{0x04, 0x04, 0x00, 0x00})
+            ++count;
     }
-    return found;
+    return count;
 }
 
 int firstCommandBlock(const hid::WireTrace &trace, const std::string &commandPath)
@@ -96,12 +85,12 @@ private slots:
         uchar stages[8] = {1, 2, 3, 4, 5, 6, 7, 8};
         link.hid_11H_SetDPISet(4, stages);
         QVERIFY(link.waitForIdle(60000));
-        // The ready report is the device's answer to the command block: it
-        // comes after it, read by the monitor from the event node.
-        QTRY_VERIFY_WITH_TIMEOUT(readyReportsOn(*m_trace, eventPath).count >= 1, 30000);
-        const int command = firstCommandBlock(*m_trace, commandPath);
-        QVERIFY(command >= 0);
-        QVERIFY(readyReportsOn(*m_trace, eventPath).first > command);
+        // The ready report is the device's answer to the command block, read
+        // by the monitor from the event node. The trace was empty before the
+        // block went out; the two threads' entries may land in either order,
+        // since the monitor's read can return before the send call does.
+        QTRY_VERIFY_WITH_TIMEOUT(readyReportsOn(*m_trace, eventPath) >= 1, 30000);
+        QVERIFY(firstCommandBlock(*m_trace, commandPath) >= 0);
         link.stopMonitor();
         QVERIFY(!link.isMonitorRunning());
     }
