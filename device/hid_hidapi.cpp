@@ -75,8 +75,8 @@ public:
     std::vector<InterfaceInfo> enumerate(uint16_t vendorId, uint16_t productId) override
     {
         std::vector<InterfaceInfo> list;
-        hid_device_info *all = hid_enumerate(vendorId, productId);
         std::lock_guard<std::mutex> lock(m_mutex);
+        hid_device_info *all = hid_enumerate(vendorId, productId);
         for (hid_device_info *it = all; it; it = it->next) {
             InterfaceInfo info;
             info.path = it->path ? it->path : "";
@@ -95,18 +95,24 @@ public:
 
     std::unique_ptr<Device> open(const std::string &path, std::string *error) override
     {
+        hid_device *handle = nullptr;
+        int err = 0;
         {
             // hidapi 0.13 crashes on a file that opens but is not a hidraw node.
+            // Its opening also replaces a process-wide error string without a
+            // lock: the pool's transfers and the monitor open nodes at the same
+            // time as the GUI thread, so openings go one at a time.
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_enumerated.count(path)) {
                 if (error)
                     *error = "not an enumerated HID interface: " + path;
                 return nullptr;
             }
+            errno = 0;
+            handle = hid_open_path(path.c_str());
+            err = errno;
         }
-        hid_device *handle = hid_open_path(path.c_str());
         if (!handle) {
-            const int err = errno;
             if (error) {
                 if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK | W_OK) != 0)
                     *error = NodeAccess::deniedError(path);
