@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class GameRules;
 
 namespace r5ctl {
@@ -34,6 +36,6 @@ int firstDifference(const QByteArray &a, const QByteArray &b);
 void sentLine(Session &s, const QString &what, int slot);
 // What rules and watch begin with: open the session and read the game rules,
 // noting the entries of the file that were left out.
-int openGameRules(Session &s, GameRules &rules);
+int openGameRules(Session &s, std::optional<GameRules> *rules);
 
 } // namespace r5ctl

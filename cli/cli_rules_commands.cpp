@@ -34,12 +34,15 @@ int profileWord(Session &s, const QString &text, bool stayAllowed, int *profile)
 
 } // namespace
 
-int openGameRules(Session &s, GameRules &rules)
+int openGameRules(Session &s, std::optional<GameRules> *rules)
 {
+    if (const int code = s.open())
+        return code;
+    rules->emplace(s.modulesDir());
     QString error;
-    if (!rules.load(&error))
+    if (!(*rules)->load(&error))
         return s.fail(ExitFile, error);
-    for (const QString &warning : rules.warnings())
+    for (const QString &warning : (*rules)->warnings())
         s.note(warning);
     return ExitOk;
 }
@@ -65,11 +68,10 @@ int cmdRules(Session &s)
         return s.fail(ExitUsage, QStringLiteral("'%1' is not a rule number").arg(words[2]));
     }
 
-    if (const int code = s.open())
+    std::optional<GameRules> loaded;
+    if (const int code = openGameRules(s, &loaded))
         return code;
-    GameRules rules(s.modulesDir());
-    if (const int code = openGameRules(s, rules))
-        return code;
+    GameRules &rules = *loaded;
     QString error;
     if (action == QLatin1String("list")) {
         listRules(s, rules);

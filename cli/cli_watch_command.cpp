@@ -160,11 +160,10 @@ int cmdWatch(Session &s)
 {
     if (s.options().words.size() != 1)
         return s.fail(ExitUsage, QStringLiteral("watch takes no arguments"));
-    if (const int code = s.open())
+    std::optional<GameRules> loaded;
+    if (const int code = openGameRules(s, &loaded))
         return code;
-    GameRules rules(s.modulesDir());
-    if (const int code = openGameRules(s, rules))
-        return code;
+    GameRules &rules = *loaded;
     QString error;
     FocusWatchX11 focus;
     if (!focus.open(&error))
