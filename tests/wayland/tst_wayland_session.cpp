@@ -71,6 +71,16 @@ private:
     QString m_errors;
 };
 
+// Windows come and go while the test walks the tree (the window manager's
+// frames, Qt's short-lived helper windows): a query on one that just vanished
+// fails with BadWindow, which only means "not this one".
+int ignoreVanishedWindow(Display *, XErrorEvent *event)
+{
+    if (event->error_code != BadWindow)
+        qWarning("X error %d on request %d", event->error_code, event->request_code);
+    return 0;
+}
+
 // The viewable X window of a process (weston's window manager may frame it).
 Window windowOfPid(Display *display, Window parent, qint64 pid)
 {
@@ -172,6 +182,7 @@ void TestWaylandSession::initTestCase()
 
     m_x = XOpenDisplay(m_display.constData());
     QVERIFY2(m_x, "XWayland does not accept connections");
+    XSetErrorHandler(ignoreVanishedWindow);
     int event = 0, error = 0, major = 0, minor = 0;
     QVERIFY(XTestQueryExtension(m_x, &event, &error, &major, &minor));
 }
