@@ -181,13 +181,16 @@ Item {
     Menu_Down {
         id: menu_Down
         status: root.windowStatus
-        // Every page is rewritten and sent: asked first.
+        // Every page is rewritten and sent: asked first. Both reach the pages
+        // the user has not opened yet too, so these are made first.
         onResetRequested: confirmQuestion.ask(Texts.shown("status/resetQuestion"), function () {
             root.setProtectUI(800)
+            main_R5.makeAllPages()
             root.sendInSequence(menu_Down.btnTotalResetClicked)
         })
         onApplyRequested: {
             root.setProtectUI(2000)
+            main_R5.makeAllPages()
             root.sendInSequence(menu_Down.btnTotalApplyClicked)
         }
         y: 600
