@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "basic"
 import "R5"
 import "common"
