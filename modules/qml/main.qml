@@ -38,8 +38,8 @@ Item {
     readonly property alias mainFrame: main_R5
     readonly property alias settingPanel: page_Globalsetting
     readonly property alias confirmDialog: confirmQuestion
-    // The program's status feed and window controller, taken in initUI (the
-    // program may publish them after loading the scene).
+    // The program's status feed and window controller (Backend.status and
+    // Backend.ctl), taken in initUI.
     property var windowStatus: null
     property var windowControl: null
 
