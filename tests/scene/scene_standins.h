@@ -130,6 +130,10 @@ public slots:
     QVariantList ui_91H_GetDPISet() { record("ui_91H_GetDPISet"); return {}; }
     uchar ui_91H_SyncDPI() { record("ui_91H_SyncDPI"); return 8; }
 
+signals:
+    // The view's signal the frame listens to; the stand-in never changes a profile.
+    void profileReloaded(int profile);
+
 private:
     QVariantList readConfig(const QString &file) const;
 

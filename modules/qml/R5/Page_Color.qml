@@ -57,10 +57,16 @@ PageBase {
         show(lightModel.defaultRecord)
     }
 
+    // The colours are sent as they are edited; the effect waits for apply.
+    function appliedValues() {
+        return lightModel.record(effect, brightnessSlider.index, speedSlider.index)
+    }
+
     function apply() {
-        var record = lightModel.record(effect, brightnessSlider.index, speedSlider.index)
+        var record = appliedValues()
         ui_View.ui_0DH_SetRGBLedEffect(record[0], lightModel.lightingOption1(record[0], record[1], record[2]),
                                        lightModel.option2, record)
+        markApplied()
     }
 
     Connections {
@@ -264,10 +270,7 @@ PageBase {
                 objectName: "colorApply"
                 picture: "common/button"
                 text: Texts.str(107)
-                onClicked: {
-                    root.setProtectUI(800)
-                    page_Color.apply()
-                }
+                onClicked: page_Color.applyOwn()
             }
         }
     }

@@ -62,7 +62,12 @@ PageBase {
         sensorType = Number(ui_View.getSensorType())
         logoLight = ui_View.chkIsLogoLedWork() === true
         stageCount = clamp(ui_View.ui_91H_SyncDPI(), 1, 8)
+        showProfile()
+    }
 
+    // The profile's values, for the mouse last asked (after another program
+    // changed the profile's file, without asking the mouse again).
+    function showProfile() {
         rateIndex = MouseValues.reportRateIndex(ui_View.ui_81H_GetReportRate())
         cursorSpeedSlider.index = clamp(ui_View.getCursorSpeed(), 0, 10)
         scrollLinesSlider.index = clamp(ui_View.getVerticalScrollLines(), 0, 10)
@@ -171,12 +176,19 @@ PageBase {
         sendIndicator()
     }
 
+    // The DPI table and indicator colours are sent as they are edited; the
+    // rest waits for apply.
+    function appliedValues() {
+        return [rateIndex, cursorSpeedSlider.index, scrollLinesSlider.index, doubleClickSlider.index, selectedStage]
+    }
+
     function apply() {
         ui_View.ui_01H_SetReportRate(MouseValues.reportRateByte(rateIndex))
         ui_View.setCursorSpeed(cursorSpeedSlider.index)
         ui_View.setVerticalScrollLines(scrollLinesSlider.index)
         ui_View.setDoubleClickSpeed(doubleClickSlider.index)
         ui_View.ui_0BH_SetCurrentDPIStage(selectedStage + 1)
+        markApplied()
     }
 
     Connections {
@@ -339,10 +351,7 @@ PageBase {
                 objectName: "sensorApply"
                 picture: "common/button"
                 text: Texts.str(107)
-                onClicked: {
-                    root.setProtectUI(800)
-                    page_Sensor.apply()
-                }
+                onClicked: page_Sensor.applyOwn()
             }
         }
     }
