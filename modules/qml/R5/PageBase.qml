@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 
 // What the frame asks of every page (see the page contract in the README).
 // A page overrides the operations it has a use for; the rest do nothing.
@@ -41,8 +42,8 @@ Item {
     // The page's own apply button: the busy lock, and one status line for
     // every Set the apply makes, shown once the mouse answered them all.
     function applyOwn() {
-        root.setProtectUI(800)
-        root.sendInSequence(function () { pageBase.apply() })
+        Frame.setProtectUI(800)
+        Frame.sendInSequence(function () { pageBase.apply() })
     }
 
     // New product layout strings (after a language change).

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -136,7 +137,7 @@ PageBase {
         var tables = []
         for (var g = 0; g < recoilTables.games; ++g) {
             var table = recoilTables.builtInTable(g)
-            var list = ui_View.getGundata(g)
+            var list = Backend.view.getGundata(g)
             list = list ? list : []
             var records = Math.min(recoilTables.guns, Math.floor(list.length / recoilTables.fields))
             for (var n = 0; n < records; ++n)
@@ -185,7 +186,7 @@ PageBase {
     function selectFireKey(index) {
         var unchanged = !hasUnappliedChanges()
         fireKey = clamp(index, 0, 2)
-        var record = ui_View.getSelGundata(fireKey)
+        var record = Backend.view.getSelGundata(fireKey)
         if (record && record.length >= 4) {
             fireTime = clamp(record[2], 0, recoilTables.maxFireTime)
             firePeriod = clamp(record[3], recoilTables.minFirePeriod, recoilTables.maxFirePeriod)
@@ -224,13 +225,13 @@ PageBase {
     function apply() {
         commitName()
         for (var g = 0; g < recoilTables.games; ++g)
-            ui_View.saveGundata(g, flatten(gunTables[g]))
+            Backend.view.saveGundata(g, flatten(gunTables[g]))
 
-        ui_View.saveSelGundata(fireKey, [currentGame, currentGun, fireTime, firePeriod])
+        Backend.view.saveSelGundata(fireKey, [currentGame, currentGun, fireTime, firePeriod])
         fireKeysSaved()
 
         var r = currentRecord
-        ui_View.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
+        Backend.view.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
                                    Math.min(Number(r[recoilTables.fTimes]), timesBound),
                                    Number(r[recoilTables.fEnable]), Number(r[recoilTables.fCursorReturn]), fireKey)
         markApplied()
@@ -329,7 +330,7 @@ PageBase {
                 anchors.fill: parent
                 hoverEnabled: true
                 onClicked: {
-                    ui_View.playMedia_Index(4)
+                    Backend.view.playMedia_Index(4)
                     gunGrid.visible = true
                 }
             }
@@ -374,7 +375,7 @@ PageBase {
                 font.italic: true
             }
             Connections {
-                target: root
+                target: Frame
                 function onEmptyAreaPressed() { nameInput.focus = false }
             }
         }
@@ -419,7 +420,7 @@ PageBase {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: {
-                            ui_View.playMedia_Index(4)
+                            Backend.view.playMedia_Index(4)
                             page_pressGun.selectFireKey(fireKeyButton.index)
                         }
                     }
@@ -642,7 +643,7 @@ PageBase {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: {
-                            ui_View.playMedia_Index(4)
+                            Backend.view.playMedia_Index(4)
                             gunGrid.visible = false
                             page_pressGun.showGun(page_pressGun.currentGame, cell.index)
                         }
