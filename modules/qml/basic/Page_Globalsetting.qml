@@ -89,6 +89,7 @@ Item {
         root.isSettingOpen = false
         skinMenu.close()
         languageMenu.close()
+        gameProfiles.close()
         slideAnimation.stop()
         slideAnimation.from = content.x
         slideAnimation.to = settingPanel.width
@@ -563,6 +564,22 @@ Item {
             picture: "common/button"
             text: Texts.str(107)
             onClicked: settingPanel.save()
+        }
+
+        Button_2state {
+            objectName: "btnGameProfiles"
+            x: 250; y: 10
+            width: 74; height: 24
+            picture: "common/button"
+            text: Texts.shown("games/open")
+            onClicked: gameProfiles.open()
+        }
+
+        GameProfilesPanel {
+            id: gameProfiles
+            objectName: "gameProfilesPanel"
+            anchors.fill: parent
+            view: ui_View
         }
     }
 }
