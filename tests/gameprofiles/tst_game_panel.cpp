@@ -17,12 +17,14 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// Xlib's macro would rename the meta-object's QMetaType::Bool.
+#undef Bool
 
 namespace {
 
 // Answers is-enabled with "disabled" and anything else with success, unless
 // the file "<verb>.answer" beside it holds an exit code and the output.
-const char kFakeSystemctl[] = R"(#!/bin/sh
+const char kFakeSystemctl[] = R"sh(#!/bin/sh
 here=$(dirname "$0")
 printf '%s\n' "$*" >> "$here/calls"
 answer="$here/$2.answer"
@@ -35,7 +37,7 @@ if [ "$2" = is-enabled ]; then
   exit 1
 fi
 exit 0
-)";
+)sh";
 
 } // namespace
 

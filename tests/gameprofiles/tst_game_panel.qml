@@ -306,6 +306,13 @@ Item {
             grabImage(scene).save(path)
             verify(bench.pathExists(path))
             compare(misfits(panel), [])
+
+            // The way in, on the settings panel itself.
+            panel.close()
+            var hook = item("btnGameProfiles")
+            compare(misfits(hook), [])
+            verify(hook.x + hook.width <= settings.width && item("gameProfilesTitle").text !== "")
+            grabImage(scene).save(bench.screenshotDir() + "/settings_skin" + data.skin + "_" + data.code + ".png")
         }
     }
 }

@@ -121,8 +121,10 @@ FocusScope {
         border.width: 1
     }
 
+    // Inline components don't see this file's ids: each button is handed the view for its sound.
     component KeyButton: Button_2state {
         id: keyButton
+        property var view: null
         activeFocusOnTab: true
         Keys.onPressed: function (event) {
             if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
@@ -130,8 +132,8 @@ FocusScope {
             event.accepted = true
             if (!keyButton.enabled)
                 return
-            if (keyButton.clickSound >= 0)
-                gamePanel.view.playMedia_Index(keyButton.clickSound)
+            if (keyButton.view && keyButton.clickSound >= 0)
+                keyButton.view.playMedia_Index(keyButton.clickSound)
             keyButton.clicked()
         }
         FocusRing { visible: keyButton.activeFocus }
@@ -252,6 +254,7 @@ FocusScope {
                     text: "→ " + ruleRow.modelData.profile
                 }
                 KeyButton {
+                    view: gamePanel.view
                     objectName: "gameRuleUp"
                     x: 194
                     picture: "common/arrowUp"
@@ -259,6 +262,7 @@ FocusScope {
                     onClicked: gamePanel.moveRule(ruleRow.index, ruleRow.index - 1)
                 }
                 KeyButton {
+                    view: gamePanel.view
                     objectName: "gameRuleDown"
                     x: 226
                     picture: "common/arrowDown"
@@ -266,6 +270,7 @@ FocusScope {
                     onClicked: gamePanel.moveRule(ruleRow.index, ruleRow.index + 1)
                 }
                 KeyButton {
+                    view: gamePanel.view
                     objectName: "gameRuleRemove"
                     x: 262; y: 2
                     picture: "common/del"
@@ -315,6 +320,7 @@ FocusScope {
     // server says so only to the user who wants its windows.
     KeyButton {
         id: windowButton
+        view: gamePanel.view
         objectName: "gameWindowButton"
         x: 194; y: 231
         width: 126
@@ -380,6 +386,7 @@ FocusScope {
     }
 
     KeyButton {
+        view: gamePanel.view
         objectName: "gameRuleAdd"
         x: 194; y: 265
         width: 126
@@ -422,6 +429,7 @@ FocusScope {
     }
 
     KeyButton {
+        view: gamePanel.view
         objectName: "btnGameProfilesBack"
         x: 115; y: 374
         text: gamePanel.text("back")
