@@ -203,7 +203,7 @@ private slots:
         const int writesBefore = QString::fromUtf8(log.readAll()).split('\n').count("write");
         QVERIFY(writesBefore > 0);
 
-        const QString control = m_dir.filePath("control");
+        const QString control = m_dir.filePath(QStringLiteral("control-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
         QProcess watch;
         QVERIFY(startWatch(watch, {"--fault", QStringLiteral("unplug-at-write=%1").arg(writesBefore + 2), "--control", control}));
         QString mismatch = nextSwitchMismatch(watch, "P01", "Desktop");
