@@ -12,7 +12,7 @@ import "../common"
 FocusScope {
     id: gamePanel
 
-    // The program's view ("ui_View"), handed in by the settings panel.
+    // The program's view ("ui_View"), handed in by the settings panel's initUI.
     property var view: null
 
     readonly property var profileNames: ["P01", "P02", "P03", "P04", "P05", "P06", "P07", "P08", "P09", "P10"]
@@ -99,6 +99,13 @@ FocusScope {
         if (took(view.setGameProfilesEnabled(on)))
             serviceEnabled = on
         enableBox.checked = serviceEnabled
+    }
+
+    // The default's choices: stay, then the profiles.
+    function fallbackTexts() {
+        var texts = profileNames.slice()
+        texts.unshift(text("stay"))
+        return texts
     }
 
     function windowLabel(window) {
@@ -231,7 +238,8 @@ FocusScope {
             anchors.margins: 6
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: gamePanel.rules
+            // Each row carries the page: a delegate sees only what its model gives it.
+            model: gamePanel.rules.map(function (rule) { return {match: rule.match, profile: rule.profile, page: gamePanel} })
             delegate: Item {
                 id: ruleRow
                 required property int index
@@ -254,27 +262,27 @@ FocusScope {
                     text: "→ " + ruleRow.modelData.profile
                 }
                 KeyButton {
-                    view: gamePanel.view
+                    view: ruleRow.modelData.page.view
                     objectName: "gameRuleUp"
                     x: 194
                     picture: "common/arrowUp"
                     enabled: ruleRow.index > 0
-                    onClicked: gamePanel.moveRule(ruleRow.index, ruleRow.index - 1)
+                    onClicked: ruleRow.modelData.page.moveRule(ruleRow.index, ruleRow.index - 1)
                 }
                 KeyButton {
-                    view: gamePanel.view
+                    view: ruleRow.modelData.page.view
                     objectName: "gameRuleDown"
                     x: 226
                     picture: "common/arrowDown"
-                    enabled: ruleRow.index < gamePanel.rules.length - 1
-                    onClicked: gamePanel.moveRule(ruleRow.index, ruleRow.index + 1)
+                    enabled: ruleRow.index < ruleRow.ListView.view.count - 1
+                    onClicked: ruleRow.modelData.page.moveRule(ruleRow.index, ruleRow.index + 1)
                 }
                 KeyButton {
-                    view: gamePanel.view
+                    view: ruleRow.modelData.page.view
                     objectName: "gameRuleRemove"
                     x: 262; y: 2
                     picture: "common/del"
-                    onClicked: gamePanel.change(gamePanel.view.removeGameRule(ruleRow.index))
+                    onClicked: ruleRow.modelData.page.change(ruleRow.modelData.page.view.removeGameRule(ruleRow.index))
                 }
             }
         }
@@ -406,7 +414,7 @@ FocusScope {
         objectName: "gameRulesDefault"
         x: 152; y: 304
         width: 168
-        textX: [gamePanel.text("stay")].concat(gamePanel.profileNames)
+        textX: gamePanel.fallbackTexts()
         currentIndex: 0
         onItemClicked: function (index) {
             gamePanel.change(gamePanel.view.setGameRulesDefault(index === 0 ? "stay" : gamePanel.profileNames[index - 1]))

@@ -100,6 +100,7 @@ Item {
     // changes nothing) when the program has no configuration.
     function initUI() {
         skinMenuShown = ui_View.getIsSkinShow() === true
+        gameProfiles.view = ui_View
         fillLanguages()
         var config = ui_View.loadApConfig()
         if (!config || config.length === 0)
@@ -579,7 +580,6 @@ Item {
             id: gameProfiles
             objectName: "gameProfilesPanel"
             anchors.fill: parent
-            view: ui_View
         }
     }
 }
