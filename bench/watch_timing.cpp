@@ -32,8 +32,6 @@ namespace {
 
 // The watcher settles a focus change for this long before it switches.
 constexpr int kSettleMs = 500;
-// Between two focus changes: longer than the settle time, so each one switches.
-constexpr int kFocusGapMs = 700;
 
 // CPU time of every thread of `pid`, in nanoseconds (scheduler accounting, not clock ticks).
 qint64 cpuNanoseconds(qint64 pid)
@@ -159,15 +157,16 @@ bool r5ctl(const QString &modules, const QStringList &args)
     return process.waitForFinished(60000) && process.exitCode() == 0;
 }
 
-// The next line on the watcher's standard output that names a switch.
-bool nextSwitch(QProcess &watch)
+// The watcher's next switch line: 1 when it applied, 0 when it did not, -1 when none came.
+int nextSwitch(QProcess &watch)
 {
     for (;;) {
         while (!watch.canReadLine())
             if (!watch.waitForReadyRead(60000))
-                return false;
-        if (watch.readLine().contains("\"profile\""))
-            return true;
+                return -1;
+        const QByteArray line = watch.readLine();
+        if (line.contains("\"profile\""))
+            return line.contains("\"applied\":true") ? 1 : 0;
     }
 }
 
@@ -182,9 +181,10 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
     const int focusChanges = argc > 2 ? std::atoi(argv[2]) : 100;
-    const int samples = argc > 3 ? std::atoi(argv[3]) : 20;
+    const int samples = std::max(1, argc > 3 ? std::atoi(argv[3]) : 20);
 
     QTemporaryDir dir;
     const QString modules = dir.filePath("modules");
@@ -211,7 +211,7 @@ int main(int argc, char **argv)
     watch.start(R5_BIN_DIR "/r5-mockbed",
                 {"--command-log", commandLog, "--", R5_BIN_DIR "/r5ctl", "--modules", modules, "--json", "watch"});
     const qint64 pid = watch.waitForStarted() ? watcherPid(watch.processId()) : -1;
-    if (pid < 0 || !nextSwitch(watch)) {
+    if (pid < 0 || nextSwitch(watch) != 1) {
         std::fprintf(stderr, "the watcher did not start: %s\n", watch.readAllStandardError().constData());
         return 1;
     }
@@ -223,49 +223,45 @@ int main(int argc, char **argv)
     const double idleMs = (cpuNanoseconds(pid) - before) / 1e6;
     std::printf("idle %d s:                     %8.3f ms CPU\n", idleSeconds, idleMs);
 
-    // Focus changes, each long enough to switch the mouse.
+    // Focus changes, each one after the switch the last one caused is over.
     before = cpuNanoseconds(pid);
-    int switches = 0;
+    int applied = 0;
     for (int i = 0; i < focusChanges; ++i) {
         desk.focus(windows[(i + 1) % 2]);
-        QThread::msleep(kFocusGapMs);
-        while (watch.canReadLine() || watch.waitForReadyRead(0))
-            switches += watch.readLine().contains("\"applied\":true") ? 1 : 0;
+        const int outcome = nextSwitch(watch);
+        if (outcome < 0) {
+            std::fprintf(stderr, "no switch after focus change %d\n", i);
+            return 1;
+        }
+        applied += outcome;
     }
-    QThread::msleep(kFocusGapMs);
     const double busyMs = (cpuNanoseconds(pid) - before) / 1e6;
-    while (watch.canReadLine() || watch.waitForReadyRead(200))
-        switches += watch.readLine().contains("\"applied\":true") ? 1 : 0;
-    std::printf("%d focus changes:          %8.1f ms CPU (%.2f ms a switch, %d switches applied)\n", focusChanges,
-                busyMs, focusChanges ? busyMs / focusChanges : 0.0, switches);
+    std::printf("%d focus changes:          %8.1f ms CPU (%.2f ms a switch, %d of them applied)\n", focusChanges,
+                busyMs, focusChanges ? busyMs / focusChanges : 0.0, applied);
 
     // Latency: from the focus change to the switch's first feature report.
+    // Each switch is over (its line printed) before the next change.
     CommandLogWatch log(commandLog);
     QElapsedTimer clock;
     clock.start();
     std::vector<double> latencies;
     for (int i = 0; i < samples; ++i) {
         const qint64 offset = log.size();
-        const int target = (focusChanges + i + 1) % 2;
         const qint64 changed = clock.elapsed();
-        desk.focus(windows[target]);
-        const qint64 seen = log.nextBlock(offset, clock, 5000);
-        if (seen < 0) {
-            std::fprintf(stderr, "no feature report after focus change %d\n", i);
-            break;
+        desk.focus(windows[(focusChanges + i + 1) % 2]);
+        const qint64 seen = log.nextBlock(offset, clock, 10000);
+        if (seen < 0 || nextSwitch(watch) < 0) {
+            std::fprintf(stderr, "no switch after focus change %d\n", i);
+            return 1;
         }
         latencies.push_back(double(seen - changed));
-        QThread::msleep(kFocusGapMs + 300); // the switch is over before the next change
-        watch.readAll();
     }
-    if (!latencies.empty()) {
-        const double low = *std::min_element(latencies.begin(), latencies.end());
-        const double high = *std::max_element(latencies.begin(), latencies.end());
-        std::printf("focus change to first report: median %6.1f ms, min %6.1f, max %6.1f (%zu samples);"
-                    " after the %d ms settle time: median %5.1f ms, max %5.1f\n",
-                    median(latencies), low, high, latencies.size(), kSettleMs, median(latencies) - kSettleMs,
-                    high - kSettleMs);
-    }
+    const double low = *std::min_element(latencies.begin(), latencies.end());
+    const double high = *std::max_element(latencies.begin(), latencies.end());
+    std::printf("focus change to first report: median %6.1f ms, min %6.1f, max %6.1f (%zu samples);"
+                " after the %d ms settle time: median %5.1f ms, max %5.1f\n",
+                median(latencies), low, high, latencies.size(), kSettleMs, median(latencies) - kSettleMs,
+                high - kSettleMs);
 
     watch.terminate();
     watch.waitForFinished(30000);

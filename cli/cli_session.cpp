@@ -438,8 +438,10 @@ QStringList Session::refusalsSince(const Mark &mark) const
 
 QString Session::settledProblem(const Mark &mark, bool *finished)
 {
-    *finished = m_link->waitForIdle(kIdleMs);
-    if (!*finished)
+    const bool ended = m_link->waitForIdle(kIdleMs);
+    if (finished)
+        *finished = ended;
+    if (!ended)
         return QStringLiteral("a transfer to %1 did not finish").arg(mouseName());
     QThreadPool::globalInstance()->waitForDone(kIdleMs);
     return refusalsSince(mark).join(QLatin1String("; "));

@@ -95,8 +95,8 @@ public:
     int settle(const Mark &mark, const QString &failure);
     // The same wait and check, for a caller that goes on after a failure:
     // what went wrong (empty when nothing did), with nothing printed.
-    // *finished is false when the last transfer did not end.
-    QString settledProblem(const Mark &mark, bool *finished);
+    // *finished (when given) is false when the last transfer did not end.
+    QString settledProblem(const Mark &mark, bool *finished = nullptr);
 
     // Pointer settings the desktop refused since the run began.
     QStringList pointerRefusals() const;

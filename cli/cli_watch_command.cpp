@@ -157,8 +157,7 @@ private:
         m_s.controller().ui_02H_SetCurrentProfile(profile - 1);
         const Session::Mark mark = m_s.mark();
         const ProfileApplication sent = m_s.controller().applyProfile();
-        bool finished = true;
-        const QString problem = m_s.settledProblem(mark, &finished);
+        const QString problem = m_s.settledProblem(mark);
         if (sent.status == ProfileApplication::Status::UnknownSensor)
             return QStringLiteral("%1 reports sensor model %2, for which no DPI values are known").arg(m_s.mouseName()).arg(sent.sensor);
         if (!sent.sent() && problem.isEmpty())
