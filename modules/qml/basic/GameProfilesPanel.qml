@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -11,9 +12,6 @@ import "../common"
 // presses, the arrow keys step through a list's choices, Escape goes back.
 FocusScope {
     id: gamePanel
-
-    // The program's view ("ui_View"), handed in by the settings panel's initUI.
-    property var view: null
 
     readonly property var profileNames: ["P01", "P02", "P03", "P04", "P05", "P06", "P07", "P08", "P09", "P10"]
     property var rules: []
@@ -43,18 +41,19 @@ FocusScope {
         visible = false
     }
 
-    // True when the view did it; else its reason joins the errors shown.
+    // The view's answer when it did what was asked, else null, and its
+    // reason joins the errors shown.
     function took(answer) {
         if (answer && answer.ok === true)
-            return true
+            return answer
         var reason = answer && answer.error ? String(answer.error) : ""
         errors = errors.concat([reason !== "" ? reason : text("noAnswer")])
-        return false
+        return null
     }
 
     function readRules() {
-        var answer = view.gameRules()
-        if (!took(answer))
+        var answer = took(Backend.view.gameRules())
+        if (!answer)
             return
         rules = answer.rules
         var fallback = String(answer["default"])
@@ -64,8 +63,8 @@ FocusScope {
     function refresh() {
         errors = []
         readRules()
-        var service = view.gameProfilesEnabled()
-        if (took(service))
+        var service = took(Backend.view.gameProfilesEnabled())
+        if (service)
             serviceEnabled = service.enabled === true
     }
 
@@ -81,7 +80,7 @@ FocusScope {
         if (match === "")
             return
         var before = rules.length
-        change(view.addGameRule(match, profileNames[profileMenu.currentIndex]))
+        change(Backend.view.addGameRule(match, profileNames[profileMenu.currentIndex]))
         if (rules.length > before) {
             matchInput.text = ""
             ruleList.positionViewAtEnd()
@@ -91,12 +90,12 @@ FocusScope {
     function moveRule(from, to) {
         if (to < 0 || to >= rules.length)
             return
-        change(view.moveGameRule(from, to))
+        change(Backend.view.moveGameRule(from, to))
     }
 
     function setService(on) {
         errors = []
-        if (took(view.setGameProfilesEnabled(on)))
+        if (took(Backend.view.setGameProfilesEnabled(on)))
             serviceEnabled = on
         enableBox.checked = serviceEnabled
     }
@@ -128,10 +127,8 @@ FocusScope {
         border.width: 1
     }
 
-    // Inline components don't see this file's ids: each button is handed the view for its sound.
     component KeyButton: Button_2state {
         id: keyButton
-        property var view: null
         activeFocusOnTab: true
         Keys.onPressed: function (event) {
             if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
@@ -139,8 +136,8 @@ FocusScope {
             event.accepted = true
             if (!keyButton.enabled)
                 return
-            if (keyButton.view && keyButton.clickSound >= 0)
-                keyButton.view.playMedia_Index(keyButton.clickSound)
+            if (keyButton.clickSound >= 0)
+                Backend.view.playMedia_Index(keyButton.clickSound)
             keyButton.clicked()
         }
         FocusRing { visible: keyButton.activeFocus }
@@ -203,7 +200,7 @@ FocusScope {
             if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
                 return
             event.accepted = true
-            gamePanel.view.playMedia_Index(4)
+            Backend.view.playMedia_Index(4)
             enableBox.checked = !enableBox.checked
             enableBox.toggled(enableBox.checked)
         }
@@ -238,8 +235,7 @@ FocusScope {
             anchors.margins: 6
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            // Each row carries the page: a delegate sees only what its model gives it.
-            model: gamePanel.rules.map(function (rule) { return {match: rule.match, profile: rule.profile, page: gamePanel} })
+            model: gamePanel.rules
             delegate: Item {
                 id: ruleRow
                 required property int index
@@ -262,27 +258,24 @@ FocusScope {
                     text: "→ " + ruleRow.modelData.profile
                 }
                 KeyButton {
-                    view: ruleRow.modelData.page.view
                     objectName: "gameRuleUp"
                     x: 194
                     picture: "common/arrowUp"
                     enabled: ruleRow.index > 0
-                    onClicked: ruleRow.modelData.page.moveRule(ruleRow.index, ruleRow.index - 1)
+                    onClicked: gamePanel.moveRule(ruleRow.index, ruleRow.index - 1)
                 }
                 KeyButton {
-                    view: ruleRow.modelData.page.view
                     objectName: "gameRuleDown"
                     x: 226
                     picture: "common/arrowDown"
                     enabled: ruleRow.index < ruleRow.ListView.view.count - 1
-                    onClicked: ruleRow.modelData.page.moveRule(ruleRow.index, ruleRow.index + 1)
+                    onClicked: gamePanel.moveRule(ruleRow.index, ruleRow.index + 1)
                 }
                 KeyButton {
-                    view: ruleRow.modelData.page.view
                     objectName: "gameRuleRemove"
                     x: 262; y: 2
                     picture: "common/del"
-                    onClicked: ruleRow.modelData.page.change(ruleRow.modelData.page.view.removeGameRule(ruleRow.index))
+                    onClicked: gamePanel.change(Backend.view.removeGameRule(ruleRow.index))
                 }
             }
         }
@@ -328,7 +321,6 @@ FocusScope {
     // server says so only to the user who wants its windows.
     KeyButton {
         id: windowButton
-        view: gamePanel.view
         objectName: "gameWindowButton"
         x: 194; y: 231
         width: 126
@@ -339,8 +331,8 @@ FocusScope {
                 return
             }
             gamePanel.errors = []
-            var answer = gamePanel.view.openWindows()
-            gamePanel.windows = gamePanel.took(answer) ? answer.windows : []
+            var answer = gamePanel.took(Backend.view.openWindows())
+            gamePanel.windows = answer ? answer.windows : []
             if (gamePanel.windows.length > 0) {
                 windowMenu.currentIndex = 0
                 windowMenu.openAt(windowButton, 0, windowButton.height)
@@ -394,7 +386,6 @@ FocusScope {
     }
 
     KeyButton {
-        view: gamePanel.view
         objectName: "gameRuleAdd"
         x: 194; y: 265
         width: 126
@@ -417,7 +408,7 @@ FocusScope {
         textX: gamePanel.fallbackTexts()
         currentIndex: 0
         onItemClicked: function (index) {
-            gamePanel.change(gamePanel.view.setGameRulesDefault(index === 0 ? "stay" : gamePanel.profileNames[index - 1]))
+            gamePanel.change(Backend.view.setGameRulesDefault(index === 0 ? "stay" : gamePanel.profileNames[index - 1]))
         }
     }
 
@@ -437,7 +428,6 @@ FocusScope {
     }
 
     KeyButton {
-        view: gamePanel.view
         objectName: "btnGameProfilesBack"
         x: 115; y: 374
         text: gamePanel.text("back")
