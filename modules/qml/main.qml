@@ -121,15 +121,6 @@ Item {
         main_R5.translate(layout ? layout : [])
     }
 
-    // The Sets `send` makes settle into one status line.
-    function sendInSequence(send) {
-        if (windowStatus)
-            windowStatus.beginSequence()
-        send()
-        if (windowStatus)
-            windowStatus.endSequence()
-    }
-
     // Asked by the program before the window closes.
     function hasUnappliedChanges() {
         if (page_Globalsetting.hasUnappliedChanges())
@@ -204,12 +195,12 @@ Item {
         onResetRequested: confirmQuestion.ask(Texts.shown("status/resetQuestion"), function () {
             root.setProtectUI(800)
             main_R5.makeAllPages()
-            root.sendInSequence(menu_Down.btnTotalResetClicked)
+            Frame.sendInSequence(menu_Down.btnTotalResetClicked)
         })
         onApplyRequested: {
             root.setProtectUI(2000)
             main_R5.makeAllPages()
-            root.sendInSequence(menu_Down.btnTotalApplyClicked)
+            Frame.sendInSequence(menu_Down.btnTotalApplyClicked)
         }
         y: 600
         enabled: !root.isSettingOpen

@@ -89,6 +89,26 @@ Item {
         pagesRefreshed(index)
     }
 
+    // Another program changed the current profile's file and it was read
+    // again: the pages showing it read it again, except a page holding the
+    // user's changes not yet applied (its apply writes them over the file's).
+    // A page not made yet reads the file when it is made.
+    function profileReloaded(index) {
+        if (index !== currentProfile)
+            return
+        if (pages[0] && !pages[0].hasUnappliedChanges())
+            pages[0].initUI()
+        if (pages[2] && !pages[2].hasUnappliedChanges())
+            pages[2].refresh()
+        if (pages[3] && !pages[3].hasUnappliedChanges())
+            pages[3].showProfile()
+    }
+
+    Connections {
+        target: Backend.view
+        function onProfileReloaded(profile) { frameR5.profileReloaded(profile) }
+    }
+
     function profileAction(action, index) {
         if (action === 0)
             Backend.view.loadProfile(index)
