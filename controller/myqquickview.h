@@ -31,6 +31,15 @@ public:
     // Loads the scene; load errors are printed and returned, never swallowed.
     QStringList loadScene(const QUrl &url = QUrl(kScene));
 
+    // The scale at which a scene of size `scene` fits into `available`,
+    // keeping its proportions: 1 when it fits, less on a smaller screen.
+    static qreal fitScale(const QSizeF &scene, const QSize &available);
+    // Shows the scene at fitScale() for `available` and sizes the view to it,
+    // so a small screen shows the whole window instead of cutting it off.
+    void fitInto(const QSize &available);
+    // The scale fitInto() chose: window pixels per scene unit.
+    qreal sceneScale() const { return m_sceneScale; }
+
     // UserPrompts
     QString openFileName(const QString &caption, Location start, const QString &filter) override;
     QString saveFileName(const QString &caption, Location start, const QString &filter) override;
@@ -61,7 +70,8 @@ public slots:
     QVariantMap chkLanguages() { return m_controller->chkLanguages(); }
     QStringList getGlobalStrings(const QString &langCode) { return m_controller->getGlobalStrings(langCode); }
     QStringList getProductLayoutStrings_R5(const QString &langCode) { return m_controller->getProductLayoutStrings_R5(langCode); }
-    QVariant createMacroIni() { return m_controller->createMacroIni(); }
+    // `stem`: the shown name of a new macro in the current language.
+    QVariant createMacroIni(const QVariant &stem = QVariant()) { return m_controller->createMacroIni(stem); }
     QVariant deleteMacroIni(const QVariant &name) { return m_controller->deleteMacroIni(name); }
     QStringList getMacroIniNames() { return m_controller->getMacroIniNames(); }
     QVariant saveMacroIni(const QVariant &name, const QStringList &macros) { return m_controller->saveMacroIni(name, macros); }
@@ -164,4 +174,5 @@ private:
     std::unique_ptr<Controller> m_controller;
     SoundCuePlayer *m_sounds; // may be null
     GameProfilesPanel m_gameProfiles;
+    qreal m_sceneScale = 1.0;
 };

@@ -88,7 +88,7 @@ public slots:
     // The pages' operations: recorded, answered as a profile with nothing
     // stored and a device that reports nothing would answer.
     bool chkIsLogoLedWork() { record("chkIsLogoLedWork"); return false; }
-    QVariant createMacroIni() { record("createMacroIni"); return {}; }
+    QVariant createMacroIni(const QVariant & = QVariant()) { record("createMacroIni"); return {}; }
     QVariant deleteMacroIni(const QVariant &name) { record("deleteMacroIni", {name}); return {}; }
     uint getCursorSpeed() { record("getCursorSpeed"); return 0; }
     uint getDoubleClickSpeed() { record("getDoubleClickSpeed"); return 0; }

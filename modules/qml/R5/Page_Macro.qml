@@ -136,7 +136,7 @@ PageBase {
     function newMacro() {
         if (recording)
             return
-        var name = String(ui_View.createMacroIni() || "")
+        var name = String(ui_View.createMacroIni(Texts.shown("shown/newMacro")) || "")
         if (name === "")
             return
         names = names.concat([name])
