@@ -27,6 +27,10 @@ QImage picture(const QString &path)
     return QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// The four 8-bit channels of a pixel, by their place in it.
+constexpr int kChannelShifts[] = {0, 8, 16, 24};
+int channel(QRgb pixel, int shift) { return int((pixel >> shift) & 0xff); }
+
 // Sum of squared neighbour differences: a re-drawn edge is one pixel wide,
 // an enlarged one spreads over two and scores about half.
 double edgeEnergy(const QImage &image)
@@ -35,8 +39,9 @@ double edgeEnergy(const QImage &image)
     for (int y = 0; y + 1 < image.height(); ++y)
         for (int x = 0; x + 1 < image.width(); ++x) {
             const QRgb here = image.pixel(x, y), right = image.pixel(x + 1, y), below = image.pixel(x, y + 1);
-            for (const auto channel : {qRed, qGreen, qBlue, qAlpha}) {
-                const double dx = channel(here) - channel(right), dy = channel(here) - channel(below);
+            for (const int shift : kChannelShifts) {
+                const double dx = channel(here, shift) - channel(right, shift);
+                const double dy = channel(here, shift) - channel(below, shift);
                 energy += dx * dx + dy * dy;
             }
         }
@@ -50,8 +55,8 @@ int largestDifference(const QImage &a, const QImage &b)
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x) {
             const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (const auto channel : {qRed, qGreen, qBlue, qAlpha})
-                largest = qMax(largest, qAbs(channel(p) - channel(q)));
+            for (const int shift : kChannelShifts)
+                largest = qMax(largest, qAbs(channel(p, shift) - channel(q, shift)));
         }
     return largest;
 }

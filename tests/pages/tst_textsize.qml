@@ -21,7 +21,9 @@ Item {
                     return
                 if (it instanceof Text && it.text !== "") {
                     var wrapped = it.wrapMode !== Text.NoWrap
-                    var needed = wrapped ? it.contentWidth : it.implicitWidth
+                    // A text that steps its size down to fit shows its content width.
+                    var fitted = it.fontSizeMode !== Text.FixedSize
+                    var needed = wrapped || fitted ? it.contentWidth : it.implicitWidth
                     var where = it.objectName || (it.parent ? it.parent.objectName : "")
                     if (it.truncated)
                         found.push("\"" + it.text + "\" (" + where + "): cut short")
@@ -43,10 +45,14 @@ Item {
             var languages = [{code: "031000", name: "English"}, {code: "025044", name: "simplified"},
                              {code: "025208", name: "traditional"}]
             var sizes = [{index: 0, name: "NORMAL"}, {index: 1, name: "LARGER"}]
+            // The language's own font, and DejaVu Sans: what a system without
+            // the program's Arial twin draws with, and wider.
+            var fonts = ["", "DejaVu Sans"]
             for (var l = 0; l < languages.length; ++l)
                 for (var s = 0; s < sizes.length; ++s)
-                    rows.push({tag: languages[l].name + " " + sizes[s].name,
-                               code: languages[l].code, size: sizes[s].index})
+                    for (var f = 0; f < fonts.length; ++f)
+                        rows.push({tag: [languages[l].name, sizes[s].name, fonts[f]].join(" ").trim(),
+                                   code: languages[l].code, size: sizes[s].index, font: fonts[f]})
             return rows
         }
 
@@ -57,6 +63,8 @@ Item {
             verify(language >= 0, "no language " + data.code + " in " + panel.languageCodes)
             panel.applyLanguage(language)
             panel.applyTextSize(data.size)
+            if (data.font !== "")
+                scene.globalSetting_fontFamily = data.font
             var frame = scene.mainFrame
             var problems = []
             for (var page = 0; page < frame.pages.length; ++page) {
