@@ -139,6 +139,12 @@ void TestScreens::windowFitsTheSmallScreen()
     QVERIFY(!panel->property("opened").toBool());
     QTest::mouseClick(window.view(), Qt::LeftButton, {}, shown);
     QTRY_VERIFY(panel->property("opened").toBool());
+
+    // For a person to look at: the scaled window in screen pixels.
+    const QImage picture = window.view()->grabFramebuffer();
+    QCOMPARE(picture.size(), window.size() * 2);
+    QVERIFY(QDir().mkpath(QStringLiteral(R5_SCREENSHOT_DIR)));
+    QVERIFY(picture.save(QStringLiteral(R5_SCREENSHOT_DIR "/small_screen_ratio2.png")));
 }
 
 void TestScreens::everyPictureHasATwiceDrawing()

@@ -624,7 +624,7 @@ PageBase {
                         width: 120
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        text: page_pressGun.gunLabel(cell.index, cell.name)
+                        text: cell.name !== "" ? cell.name : Texts.shown("shown/unnamedGun").arg(cell.index + 1)  // gunLabel(), without reaching out of the delegate
                         color: cell.index === page_pressGun.currentGun || cellArea.containsMouse
                                ? Theme.highlightColor : Theme.textColor
                         opacity: cell.name !== "" ? 1.0 : 0.6
