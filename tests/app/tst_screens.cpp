@@ -127,10 +127,20 @@ void TestScreens::windowFitsTheSmallScreen()
     QCOMPARE(window.view()->sceneScale(), 0.8);
     QVERIFY(QRect(QPoint(0, 0), kDesktop).contains(QRect(QPoint(0, 0), window.size())));
 
-    // The settings button sits beyond the desktop's right edge in scene
-    // units; a click where the scaled window shows it still opens the panel.
+    // For a person to look at: the scaled window in screen pixels.
+    const QImage picture = window.view()->grabFramebuffer();
+    QCOMPARE(picture.size(), window.size() * 2);
+    QVERIFY(QDir().mkpath(QStringLiteral(R5_SCREENSHOT_DIR)));
+    QVERIFY(picture.save(QStringLiteral(R5_SCREENSHOT_DIR "/small_screen_ratio2.png")));
+
+    // Buttons keep their pictures' size in scene units (36 x 36 in the
+    // manifest), though the pictures they show have twice the pixels.
     auto *button = root->findChild<QQuickItem *>("btnSetting");
     QVERIFY(button);
+    QCOMPARE(button->size(), QSizeF(36, 36));
+
+    // The settings button sits beyond the desktop's right edge in scene
+    // units; a click where the scaled window shows it still opens the panel.
     QVERIFY(button->mapToItem(root, button->boundingRect().center()).x() > kDesktop.width());
     const QPoint shown = button->mapToScene(button->boundingRect().center()).toPoint();
     QVERIFY(window.view()->rect().contains(shown));
@@ -140,11 +150,6 @@ void TestScreens::windowFitsTheSmallScreen()
     QTest::mouseClick(window.view(), Qt::LeftButton, {}, shown);
     QTRY_VERIFY(panel->property("opened").toBool());
 
-    // For a person to look at: the scaled window in screen pixels.
-    const QImage picture = window.view()->grabFramebuffer();
-    QCOMPARE(picture.size(), window.size() * 2);
-    QVERIFY(QDir().mkpath(QStringLiteral(R5_SCREENSHOT_DIR)));
-    QVERIFY(picture.save(QStringLiteral(R5_SCREENSHOT_DIR "/small_screen_ratio2.png")));
 }
 
 void TestScreens::everyPictureHasATwiceDrawing()
