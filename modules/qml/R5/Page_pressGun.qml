@@ -186,7 +186,10 @@ PageBase {
         holdTimes()
     }
 
+    // Another fire key's stored gun is shown as loaded; edits not applied
+    // before the switch stay unapplied.
     function selectFireKey(index) {
+        var unchanged = !hasUnappliedChanges()
         fireKey = clamp(index, 0, 2)
         var record = Backend.view.getSelGundata(fireKey)
         if (record && record.length >= 4) {
@@ -196,6 +199,8 @@ PageBase {
         } else {
             showGun(currentGame, currentGun)
         }
+        if (unchanged)
+            markApplied()
     }
 
     function setYMode(mode) {
@@ -217,8 +222,12 @@ PageBase {
         holdTimes()
     }
 
+    // The gun tables and the fire key's gun and timing, as apply stores and sends them.
+    function appliedValues() {
+        return [gunTables, currentGame, currentGun, fireTime, firePeriod, currentY]
+    }
+
     function apply() {
-        Frame.setProtectUI(800)
         commitName()
         for (var g = 0; g < recoilTables.games; ++g)
             Backend.view.saveGundata(g, flatten(gunTables[g]))
@@ -230,6 +239,7 @@ PageBase {
         Backend.view.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
                                    Math.min(Number(r[recoilTables.fTimes]), timesBound),
                                    Number(r[recoilTables.fEnable]), Number(r[recoilTables.fCursorReturn]), fireKey)
+        markApplied()
     }
 
     // The bottom bar's global reset and save don't reach this page.
@@ -558,7 +568,7 @@ PageBase {
             anchors.bottomMargin: 18
             picture: "common/button"
             text: Texts.str(107)
-            onClicked: page_pressGun.apply()
+            onClicked: page_pressGun.applyOwn()
         }
     }
 
