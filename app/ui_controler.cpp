@@ -71,7 +71,10 @@ void Ui_Controler::dragBy(int dx, int dy)
     if (!m_window)
         return;
     if (PlatformChoice::windowPlacesItself()) {
-        m_window->move(m_window->pos() + QPoint(dx, dy));
+        // The scene reports scene units; a scaled-down scene moves the window
+        // by as many screen pixels as the pointer moved.
+        const qreal scale = m_view ? m_view->sceneScale() : 1.0;
+        m_window->move(m_window->pos() + QPoint(qRound(dx * scale), qRound(dy * scale)));
         return;
     }
     // A Wayland client cannot place its window: the compositor moves it

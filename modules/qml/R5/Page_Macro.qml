@@ -10,14 +10,10 @@ PageBase {
     id: page_Macro
 
     // Mouse buttons as the macro steps name them, in menu order: left, right,
-    // middle, back, forward.
+    // middle, back, forward. The menu sits under its "MOUSE" label, so its
+    // entries are the buttons' names alone.
     readonly property var mouseButtonCodes: [0xF0, 0xF1, 0xF2, 0xF3, 0xF4]
-    readonly property var mouseButtonMenuTexts: [Texts.shown("shown/mouseLeft"), mouseButtonText(52),
-                                               mouseButtonText(53), mouseButtonText(54), mouseButtonText(55)]
-
-    function mouseButtonText(stringId) {
-        return Texts.str(47) + " [ " + Texts.str(stringId) + " ]"
-    }
+    readonly property var mouseButtonMenuTexts: [Texts.str(51), Texts.str(52), Texts.str(53), Texts.str(54), Texts.str(55)]
 
     property var names: []
     property string currentName: ""
@@ -137,7 +133,7 @@ PageBase {
     function newMacro() {
         if (recording)
             return
-        var name = String(Backend.view.createMacroIni() || "")
+        var name = String(Backend.view.createMacroIni(Texts.shown("shown/newMacro")) || "")
         if (name === "")
             return
         names = names.concat([name])
@@ -505,6 +501,8 @@ PageBase {
             objectName: "mcKeyInput"
             y: 22
             width: 126
+            // Under the "KEY" label: the prompt without it, to fit the field.
+            placeholder: Texts.shown("shown/pressAKey")
         }
         Button_2state {
             objectName: "mcAddKey"

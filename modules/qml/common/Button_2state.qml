@@ -23,8 +23,10 @@ Item {
     signal clicked()
     signal rightClicked(real x, real y)
 
-    implicitWidth: face.sourceSize.width > 0 ? face.sourceSize.width : 100
-    implicitHeight: face.sourceSize.height > 0 ? face.sourceSize.height : 30
+    // The picture's size in scene units: sourceSize counts the pixels of a
+    // 2x drawing, which would double the button on a screen of ratio 2.
+    implicitWidth: face.implicitWidth > 0 ? face.implicitWidth : 100
+    implicitHeight: face.implicitHeight > 0 ? face.implicitHeight : 30
     width: implicitWidth
     height: implicitHeight
     opacity: (!enabled || area.pressed) ? pressedOpacity : 1.0
