@@ -1,5 +1,6 @@
 import QtQuick
 import modules.qml
+import "../common"
 
 // Eight colours, one per stage, each either an RGB colour or an index into
 // the mouse's fixed 8-colour palette (`indexMode`). A row of swatches chooses
@@ -160,6 +161,16 @@ Item {
                 objectName: "colorSwatch" + swatch.index
                 width: group.cellSize
                 height: group.cellSize + 14
+                function choose() {
+                    ui_View.playMedia_Index(4)
+                    group.currentIndex = swatch.index
+                }
+                activeFocusOnTab: true
+                Keys.forwardTo: [swatchFocus]
+                FocusFrame {
+                    id: swatchFocus
+                    onActivated: swatch.choose()
+                }
                 Image {
                     width: group.cellSize
                     height: group.cellSize
@@ -187,10 +198,7 @@ Item {
                     id: swatchArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: {
-                        ui_View.playMedia_Index(4)
-                        group.currentIndex = swatch.index
-                    }
+                    onClicked: swatch.choose()
                 }
             }
         }
@@ -262,6 +270,16 @@ Item {
                     width: 48
                     height: 48
                     readonly property bool chosen: group.clampIndex(group.indexes[group.currentIndex]) === chip.index
+                    function choose() {
+                        ui_View.playMedia_Index(4)
+                        group.chooseIndex(chip.index)
+                    }
+                    activeFocusOnTab: true
+                    Keys.forwardTo: [chipFocus]
+                    FocusFrame {
+                        id: chipFocus
+                        onActivated: chip.choose()
+                    }
                     BorderImage {
                         anchors.fill: parent
                         border { left: 8; right: 8; top: 8; bottom: 8 }
@@ -280,10 +298,7 @@ Item {
                         id: chipArea
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: {
-                            ui_View.playMedia_Index(4)
-                            group.chooseIndex(chip.index)
-                        }
+                        onClicked: chip.choose()
                     }
                 }
             }
