@@ -327,8 +327,13 @@ Item {
             target: root; property: "height"; from: 600; to: 0
             duration: Theme.animationSpeed; easing.type: Easing.InOutCubic
         }
+        // The window asks about unapplied changes; when the answer keeps it
+        // open, the scene unfolds again.
         ScriptAction {
-            script: ui_Ctl.onMinimize()
+            script: {
+                ui_Ctl.onMinimize()
+                root.height = 600
+            }
         }
     }
 }

@@ -46,6 +46,13 @@ bool logged(QProcess &process, QString &log, const QString &line)
     return log.contains(line);
 }
 
+// Starts a window on the emulated mouse and waits until its device answers.
+bool startWindow(const Installation &installation, QProcess &process, QString &log)
+{
+    installation.start(process, {});
+    return QTest::qWaitFor([&] { return logged(process, log, "Device Connect"); }, 60000);
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -70,8 +77,7 @@ void TestSingleInstance::secondStartRaisesTheRunningWindow()
     QVERIFY(installation.isValid());
     QProcess first;
     QString firstLog;
-    installation.start(first, {});
-    QTRY_VERIFY2_WITH_TIMEOUT(logged(first, firstLog, "Device Connect"), qPrintable(firstLog), 60000);
+    QVERIFY2(startWindow(installation, first, firstLog), qPrintable(firstLog));
 
     for (int start = 1; start <= laterStarts; ++start) {
         QProcess later;
@@ -96,8 +102,7 @@ void TestSingleInstance::startsAfterTheRunningOneDied()
     QVERIFY(installation.isValid());
     QProcess crashed;
     QString crashedLog;
-    installation.start(crashed, {});
-    QTRY_VERIFY2_WITH_TIMEOUT(logged(crashed, crashedLog, "Device Connect"), qPrintable(crashedLog), 60000);
+    QVERIFY2(startWindow(installation, crashed, crashedLog), qPrintable(crashedLog));
     // Its socket file stays behind, with nobody answering on it.
     crashed.kill();
     QVERIFY(crashed.waitForFinished(30000));

@@ -167,7 +167,7 @@ Item {
 
         function test_iconButtonsHaveTips(data) {
             openScene()
-            scene.translateStrings(data.code)
+            scene.settingPanel.applyLanguage(scene.settingPanel.languageCodes.indexOf(data.code))
             var iconOnly = []
             var walk = function (it) {
                 if (typeof it.toolTip === "string" && typeof it.picture === "string" && it.text === "")

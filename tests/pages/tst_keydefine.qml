@@ -343,7 +343,7 @@ Item {
 
         function test_chooserNamesTheButtons(data) {
             var p = openPage()
-            scene.translateStrings(data.code)
+            scene.settingPanel.applyLanguage(scene.settingPanel.languageCodes.indexOf(data.code))
             var entry = function (id) { return p.chooserNames[p.chooserIds.indexOf(id)] }
             verify(entry(0).indexOf(data.left) > 0, entry(0))
             verify(entry(5).indexOf(data.dpi) > 0, entry(5))

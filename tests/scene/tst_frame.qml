@@ -388,6 +388,8 @@ Item {
             tryVerify(function () { return ui_Ctl.count("onMinimize") > 0 }, 5000)
             compare(ui_Ctl.count("onMinimize"), 1)
             compare(heightAtMinimize, 0)
+            // The stand-in window stays open, as after "no" to the close question.
+            compare(scene.height, 600)
         }
 
         function test_settingsPanelDisablesTheFrame() {

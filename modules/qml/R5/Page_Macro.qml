@@ -544,6 +544,7 @@ PageBase {
             objectName: "mcAddMouse"
             x: 134; y: 92
             picture: "common/add"
+            toolTip: Texts.shown("tip/addMouse")
             onClicked: page_Macro.addMouseButton(mouseList.currentIndex)
         }
 
