@@ -9,7 +9,7 @@ class MessageRelay;
 class QWidget;
 
 namespace SingleInstance {
-inline constexpr const char *kHandedOver = "r5conf is already running: its window was brought to the front";
+inline constexpr const char *kHandedOver = "already running; its window was brought to the front";
 
 enum class Claim {
     Ours,        // this process listens for the title; it opens the window
