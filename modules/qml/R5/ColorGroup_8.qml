@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -162,7 +163,7 @@ Item {
                 width: group.cellSize
                 height: group.cellSize + 14
                 function choose() {
-                    ui_View.playMedia_Index(4)
+                    Backend.view.playMedia_Index(4)
                     group.currentIndex = swatch.index
                 }
                 activeFocusOnTab: true
@@ -271,7 +272,7 @@ Item {
                     height: 48
                     readonly property bool chosen: group.clampIndex(group.indexes[group.currentIndex]) === chip.index
                     function choose() {
-                        ui_View.playMedia_Index(4)
+                        Backend.view.playMedia_Index(4)
                         group.chooseIndex(chip.index)
                     }
                     activeFocusOnTab: true

@@ -23,7 +23,7 @@ Item {
         x: 902; y: 14
         picture: "list_up/setting"
         toolTip: Texts.shown("tip/settings")
-        checked: root.isSettingOpen
+        checked: Frame.settingOpen
         clickSound: 2
         onClicked: menuUp.settingClicked()
     }

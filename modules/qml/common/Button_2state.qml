@@ -27,7 +27,7 @@ Item {
 
     function click() {
         if (button.clickSound >= 0)
-            ui_View.playMedia_Index(button.clickSound)
+            Backend.view.playMedia_Index(button.clickSound)
         button.clicked()
     }
 

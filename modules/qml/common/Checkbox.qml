@@ -12,7 +12,7 @@ Item {
     signal toggled(bool checked)
 
     function toggle() {
-        ui_View.playMedia_Index(4)
+        Backend.view.playMedia_Index(4)
         checkbox.checked = !checkbox.checked
         checkbox.toggled(checkbox.checked)
     }

@@ -2,8 +2,8 @@ import QtQuick
 import modules.qml
 
 // The name of an icon-only control, shown under it while the pointer rests
-// on it or the keyboard focus is on it. It lives on the window's content item
-// so that no clipping parent cuts it, and stays inside the window.
+// on it or the keyboard focus is on it. It lives on the pop-up layer so that
+// no clipping parent cuts it, and stays inside the window.
 Rectangle {
     id: tip
 
@@ -14,7 +14,10 @@ Rectangle {
     readonly property bool shown: text !== "" && (focused || (hovered && restTimer.rested))
 
     objectName: owner ? owner.objectName + "Tip" : ""
-    parent: owner ? owner.Window.contentItem : null
+    Binding on parent {
+        when: Frame.popupLayer !== null
+        value: Frame.popupLayer
+    }
     z: 950
     visible: shown
     width: label.implicitWidth + 16

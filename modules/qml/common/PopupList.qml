@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 
@@ -24,7 +25,10 @@ Item {
     signal chosen(int index)
     signal dismissed()
 
-    parent: root
+    Binding on parent {
+        when: Frame.popupLayer !== null
+        value: Frame.popupLayer
+    }
     z: 900
     visible: opened
     width: itemWidth + 2 * padding
@@ -38,10 +42,11 @@ Item {
     function openAt(item, px, py) {
         opener = item
         openerHadFocus = item.activeFocus
-        var p = item.mapToItem(root, px, py)
-        var nx = Math.min(Math.max(0, p.x), root.width - width)
+        var layer = Frame.popupLayer
+        var p = item.mapToItem(layer, px, py)
+        var nx = Math.min(Math.max(0, p.x), layer.width - width)
         var ny = p.y
-        if (ny + height > root.height)
+        if (ny + height > layer.height)
             ny = Math.max(0, p.y - height - (item.height || 0))
         x = nx
         y = ny
@@ -94,8 +99,8 @@ Item {
         x: -popup.x
         y: -popup.y
         z: -1
-        width: root.width
-        height: root.height
+        width: Frame.popupLayer ? Frame.popupLayer.width : 0
+        height: Frame.popupLayer ? Frame.popupLayer.height : 0
         enabled: popup.opened
         acceptedButtons: Qt.AllButtons
         onPressed: popup.close()
@@ -124,17 +129,14 @@ Item {
             id: entry
             required property int index
             required property var modelData
-            // The list's owner, reached without naming an id outside the
-            // delegate (qmllint counts each such name).
-            readonly property var popup: entry.ListView.view.parent
             objectName: "popupEntry" + entry.index
-            width: entry.popup.itemWidth
-            height: entry.popup.itemHeight
+            width: popup.itemWidth
+            height: popup.itemHeight
             BorderImage {
                 anchors.fill: parent
                 border { left: 6; right: 6; top: 6; bottom: 6 }
-                source: Theme.img(entry.popup.highlightPicture)
-                visible: entryArea.containsMouse || entry.index === entry.popup.currentIndex
+                source: Theme.img(popup.highlightPicture)
+                visible: entryArea.containsMouse || entry.index === popup.currentIndex
                 opacity: entryArea.containsMouse ? 1.0 : 0.55
             }
             Text {
@@ -143,19 +145,19 @@ Item {
                 anchors.rightMargin: 8
                 text: entry.modelData
                 verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: entry.popup.horizontalAlignment
+                horizontalAlignment: popup.horizontalAlignment
                 elide: Text.ElideRight
-                color: entryArea.containsMouse || entry.index === entry.popup.currentIndex ? Theme.highlightColor
+                color: entryArea.containsMouse || entry.index === popup.currentIndex ? Theme.highlightColor
                                                                                : Theme.textColor
                 font.family: Theme.fontFamily
-                font.pixelSize: entry.popup.fontSize
+                font.pixelSize: popup.fontSize
                 font.bold: true
             }
             MouseArea {
                 id: entryArea
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: entry.popup.choose(entry.index)
+                onClicked: popup.choose(entry.index)
             }
         }
     }

@@ -14,7 +14,7 @@ Item {
     signal selected(int index)
 
     function choose() {
-        ui_View.playMedia_Index(4)
+        Backend.view.playMedia_Index(4)
         radio.selected(radio.index)
     }
 

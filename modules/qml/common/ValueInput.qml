@@ -66,7 +66,7 @@ Item {
     }
 
     Connections {
-        target: root
+        target: Frame
         function onEmptyAreaPressed() { input.focus = false }
     }
 }
