@@ -138,6 +138,13 @@ Item {
         return main_R5.hasUnappliedChanges()
     }
 
+    // The window asks about unapplied changes; when the answer keeps it open,
+    // the folded scene unfolds again.
+    function closeFolded() {
+        Backend.ctl.onMinimize()
+        height = 600
+    }
+
     function closeWindow() {
         if (closeAnimation.running)
             return
@@ -343,13 +350,8 @@ Item {
             target: root; property: "height"; from: 600; to: 0
             duration: Theme.animationSpeed; easing.type: Easing.InOutCubic
         }
-        // The window asks about unapplied changes; when the answer keeps it
-        // open, the scene unfolds again.
         ScriptAction {
-            script: {
-                Backend.ctl.onMinimize()
-                root.height = 600
-            }
+            script: root.closeFolded()
         }
     }
 }
