@@ -26,12 +26,13 @@ Item {
             return scene.mainFrame.pages[index]
         }
 
-        // The frame's pages that report changes not yet applied.
+        // The frame's pages that report changes not yet applied (a page not
+        // made yet has none).
         function unappliedPages() {
             var frame = scene.mainFrame
             var found = []
             for (var i = 0; i < frame.pages.length; ++i) {
-                if (frame.pages[i].hasUnappliedChanges())
+                if (frame.pages[i] && frame.pages[i].hasUnappliedChanges())
                     found.push(i)
             }
             return found
