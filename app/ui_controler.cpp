@@ -44,8 +44,12 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     StartupTrace::mark("scene loaded");
     window->resize(m_view->size());
 
-    const auto config = StorageFiles::open("./modules/setting/apConfig.bin");
-    window->setWindowTitle(config->value("common/name", QString()).toString());
+    window->setWindowTitle(configuredTitle());
+}
+
+QString Ui_Controler::configuredTitle()
+{
+    return StorageFiles::open("./modules/setting/apConfig.bin")->value("common/name", QString()).toString();
 }
 
 void Ui_Controler::releaseView()

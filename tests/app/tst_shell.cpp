@@ -63,6 +63,11 @@ void TestShell::startsFromAnotherFolder()
 {
     QProcess program;
     program.setWorkingDirectory(QDir::tempPath());
+    // A window of another run on this machine would take the start over.
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    program.setProcessEnvironment(environment);
     program.start(QString(R5_BIN_DIR) + "/r5conf", {"--emulate", "--quit-after", "1500"});
     QVERIFY(program.waitForFinished(30000));
     const QString errors = QString::fromUtf8(program.readAllStandardError());

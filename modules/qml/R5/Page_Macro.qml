@@ -286,18 +286,21 @@ PageBase {
         Button_2state {
             objectName: "mcImport"
             picture: "common/import"
+            toolTip: Texts.shown("tip/importMacro")
             enabled: !page_Macro.recording
             onClicked: page_Macro.importMacro()
         }
         Button_2state {
             objectName: "mcNew"
             picture: "common/add"
+            toolTip: Texts.shown("tip/newMacro")
             enabled: !page_Macro.recording
             onClicked: page_Macro.newMacro()
         }
         Button_2state {
             objectName: "mcDelete"
             picture: "common/delete"
+            toolTip: Texts.shown("tip/deleteMacro")
             enabled: !page_Macro.recording && page_Macro.currentName !== ""
             onClicked: page_Macro.deleteMacro()
         }
@@ -428,6 +431,7 @@ PageBase {
         objectName: "mcRecord"
         x: 292; y: 336
         picture: page_Macro.recording ? "common/stop" : "common/record"
+        toolTip: Texts.shown(page_Macro.recording ? "tip/stopRecording" : "tip/record")
         checked: page_Macro.recording
         enabled: page_Macro.currentName !== ""
         onClicked: page_Macro.recording ? page_Macro.stopRecording() : page_Macro.startRecording()
@@ -463,6 +467,7 @@ PageBase {
                 required property var modelData
                 objectName: editButton.modelData[0]
                 picture: editButton.modelData[1]
+                toolTip: Texts.str(80 + editButton.index)
                 enabled: page_Macro.editable && (editButton.index === 2 ? page_Macro.clipboard !== null : page_Macro.selectedRow >= 0)
                 onClicked: {
                     if (editButton.index === 0)
@@ -508,6 +513,7 @@ PageBase {
             objectName: "mcAddKey"
             x: 134; y: 20
             picture: "common/add"
+            toolTip: Texts.shown("tip/addKey")
             enabled: keyField.keyName !== ""
             onClicked: page_Macro.addKey(keyField.keyCode)
         }
@@ -537,6 +543,7 @@ PageBase {
             objectName: "mcAddMouse"
             x: 134; y: 92
             picture: "common/add"
+            toolTip: Texts.shown("tip/addMouse")
             onClicked: page_Macro.addMouseButton(mouseList.currentIndex)
         }
 
@@ -560,6 +567,7 @@ PageBase {
             objectName: "mcAddDelay"
             x: 134; y: 163
             picture: "common/add"
+            toolTip: Texts.shown("tip/addDelay")
             onClicked: {
                 delayField.commit()
                 page_Macro.addDelay(delayField.value)
