@@ -376,6 +376,7 @@ std::map<std::string, std::string> TestBed::environment() const
     std::string preload = given ? given : "";
     if (preload.find("libumockdev-preload") == std::string::npos)
         preload = "libumockdev-preload.so.0 " + preload;
+    preload = std::string(R5_MOCKBED_FD_TABLE_LOCK_PRELOAD) + ' ' + preload;
     if (m_noAccess)
         preload = std::string(R5_MOCKBED_NO_ACCESS_PRELOAD) + ' ' + preload;
     std::map<std::string, std::string> env{{"LD_PRELOAD", preload}, {"UMOCKDEV_DIR", rootDir()}};
