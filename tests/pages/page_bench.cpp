@@ -113,11 +113,12 @@ void PageBench::qmlEngineAvailable(QQmlEngine *engine)
 
 void PageBench::publish()
 {
+    m_scene.replaceParts(&m_view->calls(), m_controler.get(), m_texts.get(), m_status.get());
+    SceneBackend::handOver(&m_scene);
     if (!m_engine)
         return;
     QQmlContext *context = m_engine->rootContext();
-    context->setContextProperty("ui_View", m_view.get());
-    context->setContextProperty("hid", m_hid.get());
+    context->setContextProperty("ui_View", &m_view->calls());
     context->setContextProperty("ui_Ctl", m_controler.get());
     context->setContextProperty("ui_Texts", m_texts.get());
     context->setContextProperty("ui_Status", m_status.get());

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -136,7 +137,7 @@ PageBase {
         var tables = []
         for (var g = 0; g < recoilTables.games; ++g) {
             var table = recoilTables.builtInTable(g)
-            var list = ui_View.getGundata(g)
+            var list = Backend.view.getGundata(g)
             list = list ? list : []
             var records = Math.min(recoilTables.guns, Math.floor(list.length / recoilTables.fields))
             for (var n = 0; n < records; ++n)
@@ -182,7 +183,7 @@ PageBase {
 
     function selectFireKey(index) {
         fireKey = clamp(index, 0, 2)
-        var record = ui_View.getSelGundata(fireKey)
+        var record = Backend.view.getSelGundata(fireKey)
         if (record && record.length >= 4) {
             fireTime = clamp(record[2], 0, recoilTables.maxFireTime)
             firePeriod = clamp(record[3], recoilTables.minFirePeriod, recoilTables.maxFirePeriod)
@@ -212,16 +213,16 @@ PageBase {
     }
 
     function apply() {
-        root.setProtectUI(800)
+        Frame.setProtectUI(800)
         commitName()
         for (var g = 0; g < recoilTables.games; ++g)
-            ui_View.saveGundata(g, flatten(gunTables[g]))
+            Backend.view.saveGundata(g, flatten(gunTables[g]))
 
-        ui_View.saveSelGundata(fireKey, [currentGame, currentGun, fireTime, firePeriod])
+        Backend.view.saveSelGundata(fireKey, [currentGame, currentGun, fireTime, firePeriod])
         fireKeysSaved()
 
         var r = currentRecord
-        ui_View.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
+        Backend.view.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
                                    Math.min(Number(r[recoilTables.fTimes]), timesBound),
                                    Number(r[recoilTables.fEnable]), Number(r[recoilTables.fCursorReturn]), fireKey)
     }
@@ -319,7 +320,7 @@ PageBase {
                 anchors.fill: parent
                 hoverEnabled: true
                 onClicked: {
-                    ui_View.playMedia_Index(4)
+                    Backend.view.playMedia_Index(4)
                     gunGrid.visible = true
                 }
             }
@@ -364,7 +365,7 @@ PageBase {
                 font.italic: true
             }
             Connections {
-                target: root
+                target: Frame
                 function onEmptyAreaPressed() { nameInput.focus = false }
             }
         }
@@ -409,7 +410,7 @@ PageBase {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: {
-                            ui_View.playMedia_Index(4)
+                            Backend.view.playMedia_Index(4)
                             page_pressGun.selectFireKey(fireKeyButton.index)
                         }
                     }
@@ -632,7 +633,7 @@ PageBase {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: {
-                            ui_View.playMedia_Index(4)
+                            Backend.view.playMedia_Index(4)
                             gunGrid.visible = false
                             page_pressGun.showGun(page_pressGun.currentGame, cell.index)
                         }
