@@ -548,7 +548,7 @@ void TestCommands::readyReportEndsTheAcknowledgeWaitEarly()
         bool ready = false;
         for (const auto &e : bench.trace->entries()) {
             if (e.path == eventNode && e.op == hid::WireTrace::Op::Read)
-                ready = e.result == 4 && e.bytes == std::vector<uint8_t>{0x04, 0x04, 0x00, 0x00};
+                ready = wire::isReadyReport(e, eventNode);
             else if (ready && e.path == eventNode && e.op == hid::WireTrace::Op::Close)
                 return true;
         }

@@ -1,6 +1,7 @@
 // Command exchanges read back from a wire trace: each command block the
-// program sent, unscrambled, with the payload reports it wrote after it. The
-// one reading of a trace that every test shares.
+// program sent, unscrambled, with the payload reports it wrote after it, and
+// the device's ready reports. The one reading of a trace that every test
+// shares.
 #pragma once
 
 #include "scramble.h"
@@ -43,6 +44,13 @@ inline std::vector<Exchange> exchanges(const std::vector<hid::WireTrace::Entry> 
         }
     }
     return out;
+}
+
+// The device's ready report (04 04 00 00), as read from its event node.
+inline bool isReadyReport(const hid::WireTrace::Entry &e, const std::string &eventPath)
+{
+    return e.op == hid::WireTrace::Op::Read && e.path == eventPath && e.result == 4
+           && e.bytes == std::vector<uint8_t>{0x04, 0x04, 0x00, 0x00};
 }
 
 } // namespace wire
