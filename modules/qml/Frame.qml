@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import modules.qml
 
 // What the frame (main.qml) shares with the files it does not create itself,
 // mirrored here the way Theme mirrors the style: the settings panel's state,
@@ -25,5 +26,15 @@ QtObject {
     // Locks the window for `ms` milliseconds.
     function setProtectUI(ms) {
         protectRequested(ms)
+    }
+
+    // The Sets `send` makes settle into one status line.
+    function sendInSequence(send) {
+        var status = Backend.status
+        if (status)
+            status.beginSequence()
+        send()
+        if (status)
+            status.endSequence()
     }
 }

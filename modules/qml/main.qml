@@ -118,15 +118,6 @@ Item {
         main_R5.translate(layout ? layout : [])
     }
 
-    // The Sets `send` makes settle into one status line.
-    function sendInSequence(send) {
-        if (windowStatus)
-            windowStatus.beginSequence()
-        send()
-        if (windowStatus)
-            windowStatus.endSequence()
-    }
-
     // Asked by the program before the window closes.
     function hasUnappliedChanges() {
         if (page_Globalsetting.hasUnappliedChanges())
@@ -199,11 +190,11 @@ Item {
         // Every page is rewritten and sent: asked first.
         onResetRequested: confirmQuestion.ask(Texts.shown("status/resetQuestion"), function () {
             root.setProtectUI(800)
-            root.sendInSequence(menu_Down.btnTotalResetClicked)
+            Frame.sendInSequence(menu_Down.btnTotalResetClicked)
         })
         onApplyRequested: {
             root.setProtectUI(2000)
-            root.sendInSequence(menu_Down.btnTotalApplyClicked)
+            Frame.sendInSequence(menu_Down.btnTotalApplyClicked)
         }
         y: 600
         enabled: !root.isSettingOpen

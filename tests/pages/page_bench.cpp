@@ -90,6 +90,8 @@ void PageBench::setEmulatedMark(bool emulated) { m_controler->setEmulated(emulat
 
 void PageBench::setMousePlugged(bool plugged) { m_emulator->device(0).setPlugged(plugged); }
 
+void PageBench::refuseNext(int code) { m_emulator->device(0).refuseNext(uint8_t(code)); }
+
 int PageBench::runR5ctl(const QStringList &args)
 {
     QString output, errors;

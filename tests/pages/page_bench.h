@@ -51,6 +51,9 @@ public:
     Q_INVOKABLE void setEmulatedMark(bool emulated);
     // An unplugged mouse refuses every Set that follows.
     Q_INVOKABLE void setMousePlugged(bool plugged);
+    // The mouse gives no answer to the next command with this code and
+    // answers the ones after it.
+    Q_INVOKABLE void refuseNext(int code);
     // r5ctl on the same program folder and emulated mouse, in-process; its
     // exchanges join the trace. Returns the exit code; r5ctlOutput() what it printed.
     Q_INVOKABLE int runR5ctl(const QStringList &args);

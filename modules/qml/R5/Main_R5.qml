@@ -52,6 +52,25 @@ Item {
         pagesRefreshed(index)
     }
 
+    // Another program changed the current profile's file and it was read
+    // again: the pages showing it read it again, except a page holding the
+    // user's changes not yet applied (its apply writes them over the file's).
+    function profileReloaded(index) {
+        if (index !== currentProfile)
+            return
+        if (!page_Keydefine.hasUnappliedChanges())
+            page_Keydefine.initUI()
+        if (!page_Color.hasUnappliedChanges())
+            page_Color.refresh()
+        if (!page_Sensor.hasUnappliedChanges())
+            page_Sensor.showProfile()
+    }
+
+    Connections {
+        target: Backend.view
+        function onProfileReloaded(profile) { frameR5.profileReloaded(profile) }
+    }
+
     function profileAction(action, index) {
         if (action === 0)
             Backend.view.loadProfile(index)

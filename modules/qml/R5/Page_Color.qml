@@ -58,10 +58,16 @@ PageBase {
         show(lightModel.defaultRecord)
     }
 
+    // The colours are sent as they are edited; the effect waits for apply.
+    function appliedValues() {
+        return lightModel.record(effect, brightnessSlider.index, speedSlider.index)
+    }
+
     function apply() {
-        var record = lightModel.record(effect, brightnessSlider.index, speedSlider.index)
+        var record = appliedValues()
         Backend.view.ui_0DH_SetRGBLedEffect(record[0], lightModel.lightingOption1(record[0], record[1], record[2]),
                                        lightModel.option2, record)
+        markApplied()
     }
 
     Connections {
@@ -265,10 +271,7 @@ PageBase {
                 objectName: "colorApply"
                 picture: "common/button"
                 text: Texts.str(107)
-                onClicked: {
-                    Frame.setProtectUI(800)
-                    page_Color.apply()
-                }
+                onClicked: page_Color.applyOwn()
             }
         }
     }

@@ -95,12 +95,17 @@ PageBase {
     // Sends the 16 records under the busy lock. The recoil page calls this
     // after a gun record changed.
     function apply() {
-        Frame.setProtectUI(800)
         sendRecords()
+    }
+
+    // Macros are placed and sent as they are chosen; the records wait for apply.
+    function appliedValues() {
+        return keyModel.flat()
     }
 
     function sendRecords() {
         Backend.view.ui_12H_SetKeyMatrix(keyModel.flat())
+        markApplied()
     }
 
     // New product layout strings (after a language change).
@@ -788,6 +793,6 @@ PageBase {
         x: 608; y: 338
         width: 110
         text: Texts.str(107)
-        onClicked: page_Keydefine.apply()
+        onClicked: page_Keydefine.applyOwn()
     }
 }

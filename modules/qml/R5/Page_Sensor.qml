@@ -63,7 +63,12 @@ PageBase {
         sensorType = Number(Backend.view.getSensorType())
         logoLight = Backend.view.chkIsLogoLedWork() === true
         stageCount = clamp(Backend.view.ui_91H_SyncDPI(), 1, 8)
+        showProfile()
+    }
 
+    // The profile's values, for the mouse last asked (after another program
+    // changed the profile's file, without asking the mouse again).
+    function showProfile() {
         rateIndex = MouseValues.reportRateIndex(Backend.view.ui_81H_GetReportRate())
         cursorSpeedSlider.index = clamp(Backend.view.getCursorSpeed(), 0, 10)
         scrollLinesSlider.index = clamp(Backend.view.getVerticalScrollLines(), 0, 10)
@@ -172,12 +177,19 @@ PageBase {
         sendIndicator()
     }
 
+    // The DPI table and indicator colours are sent as they are edited; the
+    // rest waits for apply.
+    function appliedValues() {
+        return [rateIndex, cursorSpeedSlider.index, scrollLinesSlider.index, doubleClickSlider.index, selectedStage]
+    }
+
     function apply() {
         Backend.view.ui_01H_SetReportRate(MouseValues.reportRateByte(rateIndex))
         Backend.view.setCursorSpeed(cursorSpeedSlider.index)
         Backend.view.setVerticalScrollLines(scrollLinesSlider.index)
         Backend.view.setDoubleClickSpeed(doubleClickSlider.index)
         Backend.view.ui_0BH_SetCurrentDPIStage(selectedStage + 1)
+        markApplied()
     }
 
     Connections {
@@ -340,10 +352,7 @@ PageBase {
                 objectName: "sensorApply"
                 picture: "common/button"
                 text: Texts.str(107)
-                onClicked: {
-                    Frame.setProtectUI(800)
-                    page_Sensor.apply()
-                }
+                onClicked: page_Sensor.applyOwn()
             }
         }
     }

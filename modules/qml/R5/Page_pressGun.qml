@@ -181,7 +181,10 @@ PageBase {
         holdTimes()
     }
 
+    // Another fire key's stored gun is shown as loaded; edits not applied
+    // before the switch stay unapplied.
     function selectFireKey(index) {
+        var unchanged = !hasUnappliedChanges()
         fireKey = clamp(index, 0, 2)
         var record = Backend.view.getSelGundata(fireKey)
         if (record && record.length >= 4) {
@@ -191,6 +194,8 @@ PageBase {
         } else {
             showGun(currentGame, currentGun)
         }
+        if (unchanged)
+            markApplied()
     }
 
     function setYMode(mode) {
@@ -212,8 +217,12 @@ PageBase {
         holdTimes()
     }
 
+    // The gun tables and the fire key's gun and timing, as apply stores and sends them.
+    function appliedValues() {
+        return [gunTables, currentGame, currentGun, fireTime, firePeriod, currentY]
+    }
+
     function apply() {
-        Frame.setProtectUI(800)
         commitName()
         for (var g = 0; g < recoilTables.games; ++g)
             Backend.view.saveGundata(g, flatten(gunTables[g]))
@@ -225,6 +234,7 @@ PageBase {
         Backend.view.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
                                    Math.min(Number(r[recoilTables.fTimes]), timesBound),
                                    Number(r[recoilTables.fEnable]), Number(r[recoilTables.fCursorReturn]), fireKey)
+        markApplied()
     }
 
     // The bottom bar's global reset and save don't reach this page.
@@ -553,7 +563,7 @@ PageBase {
             anchors.bottomMargin: 18
             picture: "common/button"
             text: Texts.str(107)
-            onClicked: page_pressGun.apply()
+            onClicked: page_pressGun.applyOwn()
         }
     }
 

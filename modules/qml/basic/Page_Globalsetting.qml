@@ -91,6 +91,7 @@ Item {
         opened = false
         skinMenu.close()
         languageMenu.close()
+        gameProfiles.close()
         slideAnimation.stop()
         slideAnimation.from = content.x
         slideAnimation.to = settingPanel.width
@@ -565,6 +566,21 @@ Item {
             picture: "common/button"
             text: Texts.str(107)
             onClicked: settingPanel.save()
+        }
+
+        Button_2state {
+            objectName: "btnGameProfiles"
+            x: 250; y: 10
+            width: 74; height: 24
+            picture: "common/button"
+            text: Texts.shown("games/open")
+            onClicked: gameProfiles.open()
+        }
+
+        GameProfilesPanel {
+            id: gameProfiles
+            objectName: "gameProfilesPanel"
+            anchors.fill: parent
         }
     }
 }
