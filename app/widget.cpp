@@ -78,7 +78,7 @@ QString Widget::notDetectedText(const QString &name, const QString &reason)
                                "(%2), then run\n"
                                "  udevadm control --reload && udevadm trigger\n"
                                "and plug the mouse in again.")
-                    .arg(reason, QLatin1String(NodeAccess::kUdevRule));
+                    .arg(reason, QString::fromStdString(NodeAccess::udevRule()));
     else
         text += QStringLiteral("\n\nCheck that the mouse is plugged in, directly or through a powered hub, "
                                "and try another USB port or cable.");

@@ -7,6 +7,7 @@
 #include "startup.h"
 #include "ui_controler.h"
 #include "widget.h"
+#include "wire_exchanges.h"
 #include "wire_trace.h"
 
 #include <QApplication>
@@ -40,10 +41,7 @@ struct BoxCloser : QObject {
 // Command blocks sent: after connecting, every one is a handshake's.
 size_t handshakes(const hid::WireTrace &trace)
 {
-    size_t count = 0;
-    for (const auto &e : trace.entries())
-        count += e.op == hid::WireTrace::Op::SendFeature;
-    return count;
+    return wire::exchanges(trace.entries(), nullptr).size();
 }
 
 } // namespace
