@@ -19,6 +19,9 @@ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR5_WERROR=ON -DR5_
   -DCMAKE_SHARED_LINKER_FLAGS="$sanitize"
 cmake --build build-clang -j"$(nproc)"
 
+# The leak suppressions match frames by name: the symbolizer of the
+# sanitizers' own version names them (Debian installs it under a versioned name).
+export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 # The mocked-kernel tests put umockdev's preload library ahead of the
 # sanitizer runtime, which is sound for it (it wraps libc calls only).
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:fast_unwind_on_malloc=0:verify_asan_link_order=0"
