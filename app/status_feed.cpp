@@ -8,7 +8,7 @@ bool isSet(int code) { return code < 0x80; }
 } // namespace
 
 StatusFeed::StatusFeed(const WindowTexts &texts, std::function<bool()> linkIdle, QObject *parent)
-    : QObject(parent), m_texts(texts), m_linkIdle(std::move(linkIdle))
+    : SceneStatus(parent), m_texts(texts), m_linkIdle(std::move(linkIdle))
 {
     m_idlePoll.setInterval(kIdlePollMs);
     connect(&m_idlePoll, &QTimer::timeout, this, [this] {

@@ -1,5 +1,5 @@
 // One short status line for what the window last sent or saved, from the real
-// outcome and never before it. Published to the scene as "ui_Status"; the
+// outcome and never before it. Handed to the scene as Backend.status; the
 // scene shows `text` in its own style for `kind`.
 //
 // The Sets of one apply or save are bracketed by beginSequence() and
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "command_outcome.h"
+#include "scene_backend.h"
 
 #include <QObject>
 #include <QTimer>
@@ -17,27 +18,22 @@
 
 class WindowTexts;
 
-class StatusFeed : public QObject {
+class StatusFeed : public SceneStatus {
     Q_OBJECT
-    Q_PROPERTY(QString text READ text NOTIFY changed)
-    // "" (nothing to show), "working", "success" or "failure".
-    Q_PROPERTY(QString kind READ kind NOTIFY changed)
 public:
     static constexpr int kIdlePollMs = 10;
 
     // linkIdle: true once no Set is on its way to the device any more.
     StatusFeed(const WindowTexts &texts, std::function<bool()> linkIdle, QObject *parent = nullptr);
 
-    QString text() const { return m_text; }
-    QString kind() const { return m_kind; }
+    QString text() const override { return m_text; }
+    QString kind() const override { return m_kind; }
+
+    void beginSequence() override;
+    void endSequence() override;
 
 public slots:
-    void beginSequence();
-    void endSequence();
     void onOutcome(const CommandOutcome &outcome);
-
-signals:
-    void changed();
 
 private:
     void settle();

@@ -9,7 +9,6 @@
 #include "storage_files.h"
 #include "window_texts.h"
 
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QWidget>
 #include <QWindow>
@@ -38,14 +37,9 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     m_texts = new WindowTexts(QStringLiteral("./modules"), m_view);
     m_status = new StatusFeed(*m_texts, [hid] { return hid->waitForIdle(0); }, m_view);
     connect(&m_view->controller(), &Controller::commandFinished, m_status, &StatusFeed::onOutcome);
-    // The context objects are in place before the scene is created, so no
-    // binding ever meets them undefined.
-    QQmlContext *context = m_view->rootContext();
-    context->setContextProperty("ui_View", m_view);
-    context->setContextProperty("hid", hid);
-    context->setContextProperty("ui_Ctl", this);
-    context->setContextProperty("ui_Texts", m_texts);
-    context->setContextProperty("ui_Status", m_status);
+    // Handed over before the scene is created, so no binding ever meets
+    // Backend's parts null.
+    SceneBackend::handOver(new SceneBackend(&m_view->calls(), this, m_texts, m_status, m_view));
     m_view->loadScene(QUrl(kScene));
     StartupTrace::mark("scene loaded");
     window->resize(m_view->size());
@@ -56,7 +50,7 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
 
 void Ui_Controler::releaseView()
 {
-    delete m_view; // and the texts and the status with it
+    delete m_view; // and the texts, the status and the backend with it
     m_view = nullptr;
     m_texts = nullptr;
     m_status = nullptr;

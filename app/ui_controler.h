@@ -1,9 +1,9 @@
 // What the scene may do to the window: close it, drag it, lock it while busy.
-// Published to the scene as "ui_Ctl", beside "ui_Texts" (WindowTexts) and
-// "ui_Status" (StatusFeed).
+// Handed to the scene as Backend.ctl, beside Backend.view (the view's
+// calls), Backend.texts (WindowTexts) and Backend.status (StatusFeed).
 #pragma once
 
-#include <QObject>
+#include "scene_backend.h"
 
 class Hid_Thread;
 class QWidget;
@@ -12,14 +12,8 @@ class UserPrompts;
 class WindowTexts;
 class myQQuickView;
 
-class Ui_Controler : public QObject {
+class Ui_Controler : public SceneWindow {
     Q_OBJECT
-    // True when key capture sees only keys typed into this window; the key
-    // assignment and macro pages then say so.
-    Q_PROPERTY(bool windowKeysOnly READ windowKeysOnly NOTIFY windowKeysOnlyChanged)
-    // True when the devices are emulated (--emulate); the scene marks the
-    // window so that nobody takes it for a real mouse.
-    Q_PROPERTY(bool emulated READ emulated NOTIFY emulatedChanged)
 public:
     static constexpr const char *kScene = "qrc:/modules/qml/main.qml";
 
@@ -32,9 +26,9 @@ public:
     // Destroys the view (and its scene) before what the scene refers to.
     void releaseView();
 
-    bool windowKeysOnly() const { return m_windowKeysOnly; }
+    bool windowKeysOnly() const override { return m_windowKeysOnly; }
     void setWindowKeysOnly(bool only);
-    bool emulated() const { return m_emulated; }
+    bool emulated() const override { return m_emulated; }
     void setEmulated(bool emulated);
 
     WindowTexts *texts() const { return m_texts; }
@@ -44,14 +38,11 @@ public:
     // and, when there are some, the person; true when the window may close.
     bool mayClose(UserPrompts *prompts);
 
-signals:
-    void windowKeysOnlyChanged();
-    void emulatedChanged();
+    void onMinimize() override;
+    void onXChanged(int x) override;
+    void onYChanged(int y) override;
 
 public slots:
-    void onMinimize();
-    void onXChanged(int x);
-    void onYChanged(int y);
     void setBusy(int busyTime);
     void setBusy();
 

@@ -1,7 +1,7 @@
 #include "window_texts.h"
 
 WindowTexts::WindowTexts(const QString &modulesDir, QObject *parent)
-    : QObject(parent), m_texts(modulesDir)
+    : SceneTexts(parent), m_texts(modulesDir)
 {
 }
 

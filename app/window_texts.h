@@ -1,30 +1,22 @@
 // The language files' texts beyond the scene's string table, in the language
-// the scene shows. Published to the scene as "ui_Texts"; the scene sets
+// the scene shows. Handed to the scene as Backend.texts; the scene sets
 // `language` whenever it switches language.
 #pragma once
 
+#include "scene_backend.h"
 #include "shown_texts.h"
 
-#include <QObject>
-
-class WindowTexts : public QObject {
+class WindowTexts : public SceneTexts {
     Q_OBJECT
-    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
 public:
     explicit WindowTexts(const QString &modulesDir = QStringLiteral("./modules"), QObject *parent = nullptr);
 
-    QString language() const { return m_language; }
-    void setLanguage(const QString &code);
+    QString language() const override { return m_language; }
+    void setLanguage(const QString &code) override;
 
-    // "section/key" of the language files, e.g. "shown/keyPrompt".
-    Q_INVOKABLE QString text(const QString &key) const { return m_texts.text(m_language, key); }
-    // A stored macro step ("A      [按下]") as the current language shows it.
-    Q_INVOKABLE QString shownStep(const QString &storedStep) const { return m_texts.shownStep(m_language, storedStep); }
-    // Code → each language's name in its own language, for the language menu.
-    Q_INVOKABLE QVariantMap languageNames() const { return m_texts.ownNames(); }
-
-signals:
-    void languageChanged();
+    QString text(const QString &key) const override { return m_texts.text(m_language, key); }
+    QString shownStep(const QString &storedStep) const override { return m_texts.shownStep(m_language, storedStep); }
+    QVariantMap languageNames() const override { return m_texts.ownNames(); }
 
 private:
     ShownTexts m_texts;

@@ -436,16 +436,26 @@ QStringList Session::refusalsSince(const Mark &mark) const
     return refusals;
 }
 
+QString Session::settledProblem(const Mark &mark, bool *finished)
+{
+    const bool ended = m_link->waitForIdle(kIdleMs);
+    if (finished)
+        *finished = ended;
+    if (!ended)
+        return QStringLiteral("a transfer to %1 did not finish").arg(mouseName());
+    QThreadPool::globalInstance()->waitForDone(kIdleMs);
+    return refusalsSince(mark).join(QLatin1String("; "));
+}
+
 int Session::settle(const Mark &mark, const QString &failure)
 {
-    if (!m_link->waitForIdle(kIdleMs))
-        return fail(ExitDevice, QStringLiteral("a transfer to %1 did not finish; unplug it and plug it in again").arg(mouseName()));
-    QThreadPool::globalInstance()->waitForDone(kIdleMs);
-    const QStringList refusals = refusalsSince(mark);
-    if (refusals.isEmpty())
+    bool finished = true;
+    const QString problem = settledProblem(mark, &finished);
+    if (problem.isEmpty())
         return ExitOk;
-    return fail(ExitDevice, QStringLiteral("%1 %2: %3. Unplug it, plug it in again and retry")
-                                .arg(mouseName(), failure, refusals.join(QLatin1String("; "))));
+    if (!finished)
+        return fail(ExitDevice, problem + QStringLiteral("; unplug it and plug it in again"));
+    return fail(ExitDevice, QStringLiteral("%1 %2: %3. Unplug it, plug it in again and retry").arg(mouseName(), failure, problem));
 }
 
 QStringList Session::pointerRefusals() const { return m_pointer ? m_pointer->refused : QStringList(); }

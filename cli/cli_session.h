@@ -93,6 +93,10 @@ public:
     // happened since the mark. 0, or ExitDevice after the message: the
     // mouse's name, `failure` ("did not take the report rate") and what went wrong.
     int settle(const Mark &mark, const QString &failure);
+    // The same wait and check, for a caller that goes on after a failure:
+    // what went wrong (empty when nothing did), with nothing printed.
+    // *finished (when given) is false when the last transfer did not end.
+    QString settledProblem(const Mark &mark, bool *finished = nullptr);
 
     // Pointer settings the desktop refused since the run began.
     QStringList pointerRefusals() const;

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +43,8 @@ public:
         m_settle.setSingleShot(true);
         m_settle.setTimerType(Qt::PreciseTimer);
         QObject::connect(&m_settle, &QTimer::timeout, [this] { settled(); });
+        m_reconnect.setSingleShot(true);
+        QObject::connect(&m_reconnect, &QTimer::timeout, [this] { reconnect(); });
     }
 
     void focusChanged(const WindowIdentity &window)
@@ -63,11 +66,8 @@ public:
             m_connected = rows.size() > 1 && QFile::exists(rows[1].commandPath);
             return;
         }
-        if (connect()) {
-            const int profile = m_decision.mouseReturned();
-            if (profile != SwitchDecision::kNone)
-                apply(profile);
-        }
+        m_reconnectTries = 0;
+        reconnect();
     }
 
     bool connect()
@@ -78,6 +78,31 @@ public:
     }
 
 private:
+    // A mouse that comes back shows its nodes one at a time, and udev lets
+    // the user open them a moment later: neither step changes /dev again, so
+    // a check that came too early is tried again a few times, then no more
+    // until /dev changes (no polling while the mouse stays away).
+    static constexpr int kReconnectDelaysMs[] = {100, 250, 500, 1000, 2000};
+
+    void reconnect()
+    {
+        if (m_connected)
+            return;
+        if (m_applying) {
+            m_devicesChangedMeanwhile = true;
+            return;
+        }
+        if (!connect()) {
+            if (m_reconnectTries < int(std::size(kReconnectDelaysMs)))
+                m_reconnect.start(kReconnectDelaysMs[m_reconnectTries++]);
+            return;
+        }
+        m_reconnect.stop();
+        const int profile = m_decision.mouseReturned();
+        if (profile != SwitchDecision::kNone)
+            apply(profile);
+    }
+
     void settled()
     {
         if (m_applying)
@@ -109,38 +134,55 @@ private:
     {
         m_applying = true;
         const WindowIdentity window = m_window;
-        bool ok = m_connected || connect();
-        if (ok) {
-            const DeviceLock::Hold wholeApply = m_s.link().holdDevice();
-            m_s.controller().ui_02H_SetCurrentProfile(profile - 1);
-            const Session::Mark mark = m_s.mark();
-            ok = m_s.controller().applyProfile().sent() && m_s.settle(mark, QStringLiteral("did not take %1").arg(slotName(profile))) == ExitOk;
-        }
+        const QString problem = applyOnce(profile);
+        const bool ok = problem.isEmpty();
         m_decision.applied(profile, ok);
         if (!ok)
             m_connected = false;
         m_applying = false;
-        report(profile, ok, window);
+        report(profile, problem, window);
         if (std::exchange(m_devicesChangedMeanwhile, false))
             devicesChanged();
         armSettleTimer();
     }
 
-    void report(int profile, bool ok, const WindowIdentity &window)
+    // Why the mouse did not take `profile`, empty when it did. A failure is
+    // said once, in the switch's line: the watcher goes on, so it is no
+    // failure of the command (nothing on stderr, no error in the summary).
+    QString applyOnce(int profile)
     {
+        if (!m_connected && !connect())
+            return QStringLiteral("%1 is not connected").arg(m_s.mouseName());
+        const DeviceLock::Hold wholeApply = m_s.link().holdDevice();
+        m_s.controller().ui_02H_SetCurrentProfile(profile - 1);
+        const Session::Mark mark = m_s.mark();
+        const ProfileApplication sent = m_s.controller().applyProfile();
+        const QString problem = m_s.settledProblem(mark);
+        if (sent.status == ProfileApplication::Status::UnknownSensor)
+            return QStringLiteral("%1 reports sensor model %2, for which no DPI values are known").arg(m_s.mouseName()).arg(sent.sensor);
+        if (!sent.sent() && problem.isEmpty())
+            return QStringLiteral("%1 did not answer the sensor and DPI queries").arg(m_s.mouseName());
+        return problem;
+    }
+
+    void report(int profile, const QString &problem, const WindowIdentity &window)
+    {
+        const bool ok = problem.isEmpty();
         const QString name = window.windowClass.isEmpty() ? window.program : window.windowClass;
         if (m_s.options().json) {
-            const QJsonObject line{{"profile", slotName(profile)},
-                                   {"applied", ok},
-                                   {"window", QJsonObject{{"class", window.windowClass},
-                                                          {"instance", window.instance},
-                                                          {"program", window.program},
-                                                          {"title", window.title}}}};
+            QJsonObject line{{"profile", slotName(profile)},
+                             {"applied", ok},
+                             {"window", QJsonObject{{"class", window.windowClass},
+                                                    {"instance", window.instance},
+                                                    {"program", window.program},
+                                                    {"title", window.title}}}};
+            if (!ok)
+                line.insert(QStringLiteral("error"), problem);
             m_s.stream(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
             return;
         }
         m_s.stream(ok ? QStringLiteral("%1 for %2").arg(slotName(profile), name.isEmpty() ? QStringLiteral("no window") : name)
-                      : QStringLiteral("%1 for %2 waits for the mouse").arg(slotName(profile), name));
+                      : QStringLiteral("%1 for %2 waits for the mouse: %3").arg(slotName(profile), name, problem));
     }
 
     Session &m_s;
@@ -152,6 +194,8 @@ private:
     bool m_applying = false;
     bool m_devicesChangedMeanwhile = false;
     QTimer m_settle;
+    QTimer m_reconnect;
+    int m_reconnectTries = 0;
 };
 
 } // namespace

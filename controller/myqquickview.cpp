@@ -10,49 +10,23 @@
 #include <QQuickItem>
 #include <QStandardPaths>
 
-#ifdef R5_FOCUS_WATCH_X11
-#include "focus_watch_x11.h"
-#endif
-
 namespace {
 QString startFolder(UserPrompts::Location location)
 {
     return QStandardPaths::writableLocation(location == UserPrompts::Location::Pictures ? QStandardPaths::PicturesLocation
                                                                                         : QStandardPaths::DesktopLocation);
 }
-
-bool listOpenWindows(QList<WindowIdentity> *windows, QString *error)
-{
-#ifdef R5_FOCUS_WATCH_X11
-    FocusWatchX11 watch;
-    if (!watch.open(error))
-        return false;
-    for (const OpenWindow &window : watch.openWindows())
-        windows->append(window.identity);
-    return true;
-#else
-    Q_UNUSED(windows)
-    *error = QStringLiteral("the open windows are read from an X server, and this system has none");
-    return false;
-#endif
-}
 } // namespace
 
 myQQuickView::myQQuickView(Hid_Thread *link, SoundCuePlayer *sounds, QWidget *parent, std::unique_ptr<PointerSettings> pointer)
     : QQuickWidget(parent),
       m_controller(std::make_unique<Controller>(link, this, pointer ? std::move(pointer) : createPointerSettings())),
-      m_sounds(sounds),
-      m_gameProfiles(m_controller->modulesDir(), GameProfilesPanel::runProcess, listOpenWindows)
+      m_calls(std::make_unique<ViewCalls>(*m_controller, *this, sounds))
 {
     setResizeMode(QQuickWidget::SizeViewToRootObject);
     // A translucent window needs a transparent clear colour, else alpha reads 255.
     setClearColor(Qt::transparent);
     setAttribute(Qt::WA_AlwaysStackOnTop);
-    // Queued: a Set's outcome arrives from the pool thread, the scene lives here.
-    connect(m_controller.get(), &Controller::commandFinished, this,
-            [this](const CommandOutcome &outcome) { emit commandOutcome(outcome.code, outcome.ok, outcome.text); },
-            Qt::QueuedConnection);
-    connect(m_controller.get(), &Controller::profileReloaded, this, &myQQuickView::profileReloaded);
 }
 
 myQQuickView::~myQQuickView() = default;
@@ -80,30 +54,6 @@ void myQQuickView::runUI()
 {
     if (rootObject())
         QMetaObject::invokeMethod(rootObject(), "run", Qt::QueuedConnection);
-}
-
-void myQQuickView::setEnableAudio(bool isEnable)
-{
-    if (m_sounds)
-        m_sounds->setEnableAudio(isEnable);
-}
-
-void myQQuickView::playMedia_Index(uchar index)
-{
-    if (m_sounds)
-        m_sounds->playMedia_Index(index);
-}
-
-void myQQuickView::playMedia_Background()
-{
-    if (m_sounds)
-        m_sounds->playMedia_Background();
-}
-
-void myQQuickView::clearAllMedia()
-{
-    if (m_sounds)
-        m_sounds->clearAllMedia();
 }
 
 QString myQQuickView::openFileName(const QString &caption, Location start, const QString &filter)

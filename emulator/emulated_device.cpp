@@ -66,6 +66,12 @@ int EmulatedDevice::commandCalls() const
     return m_calls;
 }
 
+void EmulatedDevice::refuseNext(uint8_t code)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_refusedCode = code;
+}
+
 EmulatedDevice::Fault EmulatedDevice::countCall(std::unique_lock<std::mutex> &)
 {
     ++m_calls;
@@ -93,6 +99,10 @@ int EmulatedDevice::sendFeatureReport(const uint8_t *data, size_t length)
     std::memcpy(block.data(), data + 1, 8);
     if (m_config.scrambling)
         Scramble::decrypt(block.data(), m_code);
+    if (block[0] == m_refusedCode) {
+        m_refusedCode = -1;
+        return -1;
+    }
     m_state.blocks.push_back(block);
     handleBlock(block);
     return int(length);

@@ -92,6 +92,9 @@ public:
     void setPlugged(bool plugged);
     bool isPlugged() const;
     int commandCalls() const;
+    // The report carrying the next block with command code `code` fails,
+    // as a device that refuses it; the blocks after it are taken.
+    void refuseNext(uint8_t code);
     std::string commandPath() const { return "emulated:" + m_config.physicalDevice + "/command"; }
     std::string eventPath() const { return "emulated:" + m_config.physicalDevice + "/event"; }
 
@@ -120,6 +123,7 @@ private:
     int m_calls = 0;
     int m_writes = 0;
     int m_replies = 0;
+    int m_refusedCode = -1;
 
     std::array<uint8_t, 8> m_reply{};
     bool m_scrambleReply = false;

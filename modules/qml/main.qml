@@ -1,4 +1,5 @@
 import QtQuick
+import modules.qml
 import "basic"
 import "R5"
 import "common"
@@ -28,7 +29,7 @@ Item {
     property string sourceCustomBackground: ""
 
     readonly property string skinFolder: Theme.skinFolder
-    property bool isSettingOpen: false
+    readonly property bool isSettingOpen: page_Globalsetting.opened
     property bool isOpened: false
     readonly property bool isBusy: busyIndicator.running
 
@@ -37,8 +38,8 @@ Item {
     readonly property alias mainFrame: main_R5
     readonly property alias settingPanel: page_Globalsetting
     readonly property alias confirmDialog: confirmQuestion
-    // The program's status feed and window controller, taken in initUI (the
-    // program may publish them after loading the scene).
+    // The program's status feed and window controller (Backend.status and
+    // Backend.ctl), taken in initUI.
     property var windowStatus: null
     property var windowControl: null
 
@@ -56,6 +57,8 @@ Item {
 
     signal msg_KB(var isDown, var usbCode)
     signal emptyAreaPressed()
+    onMsg_KB: function (isDown, usbCode) { Frame.msg_KB(isDown, usbCode) }
+    onEmptyAreaPressed: Frame.emptyAreaPressed()
     signal skinApplied(int skin)
 
     // A stored picture reference ("file:" + a plain path) as a URL: the path
@@ -69,9 +72,9 @@ Item {
 
     // The panel goes first: it loads the strings the pages are labelled with.
     function initUI() {
-        Texts.windowTexts = typeof ui_Texts === "undefined" ? null : ui_Texts
-        windowStatus = typeof ui_Status === "undefined" ? null : ui_Status
-        windowControl = typeof ui_Ctl === "undefined" ? null : ui_Ctl
+        Texts.windowTexts = Backend.texts
+        windowStatus = Backend.status
+        windowControl = Backend.ctl
         page_Globalsetting.initUI()
         main_R5.initUI()
     }
@@ -98,7 +101,7 @@ Item {
         if (!isFinite(ms) || ms < 0)
             ms = 0
         busyIndicator.running = true
-        ui_View.setEnabled(false)
+        Backend.view.setEnabled(false)
         protectTimer.interval = Math.round(ms)
         protectTimer.restart()
     }
@@ -111,17 +114,8 @@ Item {
 
     function translateStrings(code) {
         Texts.setLanguage(code)
-        var layout = ui_View.getProductLayoutStrings_R5(code)
+        var layout = Backend.view.getProductLayoutStrings_R5(code)
         main_R5.translate(layout ? layout : [])
-    }
-
-    // The Sets `send` makes settle into one status line.
-    function sendInSequence(send) {
-        if (windowStatus)
-            windowStatus.beginSequence()
-        send()
-        if (windowStatus)
-            windowStatus.endSequence()
     }
 
     // Asked by the program before the window closes.
@@ -148,6 +142,16 @@ Item {
     Binding { target: Theme; property: "animationSpeed"; value: root.animation_speed }
     Binding { target: Texts; property: "table"; value: root.globalSetting_stringList }
     Binding { target: Texts; property: "builtIn"; value: page_Globalsetting.defaultStrings }
+    // What the files the frame does not create itself read.
+    Binding { target: Frame; property: "settingOpen"; value: root.isSettingOpen }
+    Binding { target: Frame; property: "backgroundPicture"; value: root.isCustomBackground ? root.fileUrl(root.sourceCustomBackground) : "" }
+    Binding { target: Frame; property: "webAddress"; value: root.globalSetting_url }
+    Binding { target: Frame; property: "currentProfile"; value: main_R5.currentProfile }
+    Binding { target: Frame; property: "popupLayer"; value: root }
+    Connections {
+        target: Frame
+        function onProtectRequested(ms) { root.setProtectUI(ms) }
+    }
 
     // Lowest layer: presses that reach it drag the frameless window.
     MouseArea {
@@ -163,8 +167,8 @@ Item {
         onPositionChanged: function (mouse) {
             if (!pressed)
                 return
-            ui_Ctl.onXChanged(Math.round(mouse.x - pressX))
-            ui_Ctl.onYChanged(Math.round(mouse.y - pressY))
+            Backend.ctl.onXChanged(Math.round(mouse.x - pressX))
+            Backend.ctl.onYChanged(Math.round(mouse.y - pressY))
         }
     }
 
@@ -181,14 +185,16 @@ Item {
     Menu_Down {
         id: menu_Down
         status: root.windowStatus
+        onBtnTotalResetClicked: Frame.btnTotalResetClicked()
+        onBtnTotalApplyClicked: Frame.btnTotalApplyClicked()
         // Every page is rewritten and sent: asked first.
         onResetRequested: confirmQuestion.ask(Texts.shown("status/resetQuestion"), function () {
             root.setProtectUI(800)
-            root.sendInSequence(menu_Down.btnTotalResetClicked)
+            Frame.sendInSequence(menu_Down.btnTotalResetClicked)
         })
         onApplyRequested: {
             root.setProtectUI(2000)
-            root.sendInSequence(menu_Down.btnTotalApplyClicked)
+            Frame.sendInSequence(menu_Down.btnTotalApplyClicked)
         }
         y: 600
         enabled: !root.isSettingOpen
@@ -210,6 +216,7 @@ Item {
 
     Page_Globalsetting {
         id: page_Globalsetting
+        onTextColorChosen: function (chosen) { root.globalSetting_color = chosen }
         x: 5
         y: 27
     }
@@ -254,7 +261,7 @@ Item {
         interval: 1000
         repeat: false
         onTriggered: {
-            ui_View.setEnabled(true)
+            Backend.view.setEnabled(true)
             busyIndicator.running = false
         }
     }
@@ -264,7 +271,7 @@ Item {
         ScriptAction {
             script: {
                 root.visible = true
-                ui_View.playMedia_Index(1)
+                Backend.view.playMedia_Index(1)
             }
         }
         NumberAnimation {
@@ -324,7 +331,7 @@ Item {
             duration: Theme.animationSpeed; easing.type: Easing.InOutCubic
         }
         ScriptAction {
-            script: ui_Ctl.onMinimize()
+            script: Backend.ctl.onMinimize()
         }
     }
 }

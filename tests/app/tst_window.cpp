@@ -60,7 +60,7 @@ CallCount countCalls()
     window.checkDevice();
     CallCount calls;
     calls.connect = mouse.commandCalls();
-    window.view()->applyProfile();
+    window.view()->calls().applyProfile();
     window.hid().waitForIdle(5000);
     calls.applied = mouse.commandCalls();
     return calls;
@@ -174,7 +174,7 @@ void TestWindow::statusSettlesAfterTheDevice()
     connect(status, &StatusFeed::changed, this,
             [&] { changes.append({status->kind(), mouse.commandCalls()}); });
     status->beginSequence();
-    QCOMPARE(window.view()->applyProfile().value("status").toString(), QString("sent"));
+    QCOMPARE(window.view()->calls().applyProfile().value("status").toString(), QString("sent"));
     status->endSequence();
     QTRY_COMPARE(changes.size(), 2);
     QVERIFY(window.hid().waitForIdle(5000));
@@ -193,7 +193,7 @@ void TestWindow::singleSetGivesItsOwnStatus()
     window.checkDevice();
     window.controler()->texts()->setLanguage("025044");
     StatusFeed *status = window.controler()->status();
-    window.view()->ui_0BH_SetCurrentDPIStage(3);
+    window.view()->calls().ui_0BH_SetCurrentDPIStage(3);
     QTRY_COMPARE(status->kind(), QString("success"));
     QCOMPARE(status->text(), QString("已保存到鼠标"));
 }

@@ -76,6 +76,27 @@ private:
             .arg(profile, windowClass, QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)));
     }
 
+    // r5ctl watch --json under r5-mockbed (with `mockbedOptions`), past its first line.
+    bool startWatch(QProcess &watch, const QStringList &mockbedOptions = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_displayName);
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        watch.setProcessEnvironment(env);
+        watch.setReadChannel(QProcess::StandardOutput);
+        watch.start(R5_BIN_DIR "/r5-mockbed",
+                    mockbedOptions + QStringList{"--", R5_BIN_DIR "/r5ctl", "--modules", modules(), "--json", "watch"});
+        if (!watch.waitForStarted() || !watch.waitForReadyRead(60000))
+            return false;
+        return QString::fromUtf8(watch.readLine()).startsWith("watching");
+    }
+
+    static bool stop(QProcess &watch)
+    {
+        watch.terminate();
+        return watch.waitForFinished(30000) && watch.exitStatus() == QProcess::NormalExit && watch.exitCode() == 0;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -110,15 +131,7 @@ private slots:
         focus(desktop);
 
         QProcess watch;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", m_displayName);
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        watch.setProcessEnvironment(env);
-        watch.setReadChannel(QProcess::StandardOutput);
-        watch.start(R5_BIN_DIR "/r5-mockbed", {"--", R5_BIN_DIR "/r5ctl", "--modules", modules(), "--json", "watch"});
-        QVERIFY(watch.waitForStarted());
-        QVERIFY(watch.waitForReadyRead(60000));
-        QVERIFY(QString::fromUtf8(watch.readLine()).startsWith("watching"));
+        QVERIFY(startWatch(watch));
 
         // The window focused at the start has its profile.
         QString mismatch = nextSwitchMismatch(watch, "P01", "Desktop");
@@ -152,6 +165,79 @@ private slots:
         const QJsonObject summary = QJsonDocument::fromJson(rest.first()).object();
         QCOMPARE(summary["command"].toString(), QStringLiteral("watch"));
         QVERIFY(summary["ok"].toBool());
+    }
+
+    void unplugDuringASwitch_data()
+    {
+        QTest::addColumn<bool>("focusMovesWhileAway");
+        QTest::addColumn<QStringList>("failures");   // "profile class" of each switch that waits
+        QTest::addColumn<QString>("appliedOnReturn"); // the same, for the switch when the mouse is back
+        QTest::newRow("the game keeps the focus") << false << QStringList{"P03 GameOne"} << "P03 GameOne";
+        QTest::newRow("the desktop takes it back") << true << QStringList{"P03 GameOne", "P01 Desktop"} << "P01 Desktop";
+    }
+
+    // The mouse leaves in the middle of a switch: the watcher says so in one
+    // line, runs on, and when the mouse is back applies what the focused
+    // window wants by then.
+    void unplugDuringASwitch()
+    {
+        QFETCH(bool, focusMovesWhileAway);
+        QFETCH(QStringList, failures);
+        QFETCH(QString, appliedOnReturn);
+        const Window desktop = makeWindow("desktop", "Desktop");
+        const Window game = makeWindow("gameone", "GameOne");
+        focus(desktop);
+
+        // The payload writes of the start and the first switch; the one after
+        // the next is in the middle of the switch to the game.
+        const QString calibration = m_dir.filePath("calibration.log");
+        {
+            QProcess watch;
+            QVERIFY(startWatch(watch, {"--command-log", calibration}));
+            const QString mismatch = nextSwitchMismatch(watch, "P01", "Desktop");
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            QVERIFY(stop(watch));
+        }
+        QFile log(calibration);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const int writesBefore = QString::fromUtf8(log.readAll()).split('\n').count("write");
+        QVERIFY(writesBefore > 0);
+
+        const QString control = m_dir.filePath(QStringLiteral("control-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        QProcess watch;
+        QVERIFY(startWatch(watch, {"--fault", QStringLiteral("unplug-at-write=%1").arg(writesBefore + 2), "--control", control}));
+        QString mismatch = nextSwitchMismatch(watch, "P01", "Desktop");
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+        focus(game);
+        for (const QString &failure : failures) {
+            const QJsonObject line = nextSwitch(watch);
+            const QString said = QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact));
+            QCOMPARE(line["profile"].toString() + " " + line["window"].toObject()["class"].toString(), failure);
+            QVERIFY2(!line["applied"].toBool(), qPrintable(said));
+            QVERIFY2(!line["error"].toString().isEmpty(), qPrintable(said));
+            if (focusMovesWhileAway && failure == failures.first())
+                focus(desktop);
+        }
+
+        QFile fifo(control);
+        QVERIFY(fifo.open(QIODevice::WriteOnly));
+        fifo.write("replug 0\n");
+        fifo.close();
+        const QStringList back = appliedOnReturn.split(' ');
+        mismatch = nextSwitchMismatch(watch, back[0], back[1]);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+        // And it goes on following the focus.
+        focus(focusMovesWhileAway ? game : desktop);
+        mismatch = focusMovesWhileAway ? nextSwitchMismatch(watch, "P03", "GameOne") : nextSwitchMismatch(watch, "P01", "Desktop");
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+        QVERIFY(stop(watch));
+        // Each failure was said once, in its switch line: nothing on the error
+        // stream beyond the mouse's absence while it was away.
+        const QStringList errors = QString::fromUtf8(watch.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(errors.size() <= failures.size(), qPrintable(errors.join('\n')));
     }
 
     void noXServerIsExitCode3()

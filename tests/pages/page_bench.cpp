@@ -90,6 +90,8 @@ void PageBench::setEmulatedMark(bool emulated) { m_controler->setEmulated(emulat
 
 void PageBench::setMousePlugged(bool plugged) { m_emulator->device(0).setPlugged(plugged); }
 
+void PageBench::refuseNext(int code) { m_emulator->device(0).refuseNext(uint8_t(code)); }
+
 int PageBench::runR5ctl(const QStringList &args)
 {
     QString output, errors;
@@ -113,11 +115,12 @@ void PageBench::qmlEngineAvailable(QQmlEngine *engine)
 
 void PageBench::publish()
 {
+    m_scene.replaceParts(&m_view->calls(), m_controler.get(), m_texts.get(), m_status.get());
+    SceneBackend::handOver(&m_scene);
     if (!m_engine)
         return;
     QQmlContext *context = m_engine->rootContext();
-    context->setContextProperty("ui_View", m_view.get());
-    context->setContextProperty("hid", m_hid.get());
+    context->setContextProperty("ui_View", &m_view->calls());
     context->setContextProperty("ui_Ctl", m_controler.get());
     context->setContextProperty("ui_Texts", m_texts.get());
     context->setContextProperty("ui_Status", m_status.get());

@@ -1,10 +1,12 @@
 // The scene's pages against the real view and the emulated mouse. The bench
 // is published to the test QML as "bench": it builds a program folder with a
 // copy of the shipped data, the emulated mouse behind a traced seam, the
-// connection object and the real view ("ui_View"), answers dialogs from a
+// connection object and the real view (Backend.view, and "ui_View" to the
+// test files), answers dialogs from a
 // script, and reads back what reached the device and the files.
 #pragma once
 
+#include "scene_backend.h"
 #include "user_prompts.h"
 
 #include <QObject>
@@ -49,6 +51,9 @@ public:
     Q_INVOKABLE void setEmulatedMark(bool emulated);
     // An unplugged mouse refuses every Set that follows.
     Q_INVOKABLE void setMousePlugged(bool plugged);
+    // The mouse gives no answer to the next command with this code and
+    // answers the ones after it.
+    Q_INVOKABLE void refuseNext(int code);
     // r5ctl on the same program folder and emulated mouse, in-process; its
     // exchanges join the trace. Returns the exit code; r5ctlOutput() what it printed.
     Q_INVOKABLE int runR5ctl(const QStringList &args);
@@ -114,6 +119,8 @@ private:
     std::unique_ptr<Ui_Controler> m_controler;
     std::unique_ptr<WindowTexts> m_texts;
     std::unique_ptr<StatusFeed> m_status;
+    // What the scene sees as Backend, for every engine of the run.
+    SceneBackend m_scene{nullptr, nullptr, nullptr, nullptr};
     std::shared_ptr<QStringList> m_pointerLog;
     QString m_r5ctlOutput;
     QStringList m_fileNames;

@@ -31,24 +31,8 @@ QVariantList CallLog::argsOf(const QString &name) const
     return out;
 }
 
-int CallLog::count(const QString &name) const
-{
-    return callNames().count(name);
-}
-
-int CallLog::indexOf(const QString &name, int from) const
-{
-    return callNames().indexOf(name, from);
-}
-
-void CallLog::record(const QString &name, const QVariantList &args)
-{
-    m_calls << QVariantMap{{"name", name}, {"args", args}};
-    emit called(name);
-}
-
 ViewStandIn::ViewStandIn(const QString &settingDir, const QString &i18nDir, QObject *parent)
-    : CallLog(parent), m_settingDir(settingDir), m_i18nDir(i18nDir)
+    : SceneView(parent), m_settingDir(settingDir), m_i18nDir(i18nDir)
 {
     m_config = readConfig(m_settingDir + "/apConfig.bin");
 }
@@ -71,15 +55,18 @@ QVariantList ViewStandIn::readConfig(const QString &file) const
     return out;
 }
 
-void ViewStandIn::setEnabled(bool enabled) { record("setEnabled", {enabled}); }
+void ViewStandIn::setEnabled(bool enabled)
+{
+    record("setEnabled", {enabled});
+    m_enabled = enabled;
+}
 void ViewStandIn::setEnableAudio(bool isEnable) { record("setEnableAudio", {isEnable}); }
 void ViewStandIn::playMedia_Index(uchar index) { record("playMedia_Index", {int(index)}); }
-void ViewStandIn::playMedia_Background() { record("playMedia_Background"); }
 void ViewStandIn::clearAllMedia() { record("clearAllMedia"); }
 
 // The program stores every value as text, so what the scene reads back is
 // text too ("true"/"false" for booleans).
-void ViewStandIn::saveApConfig(QVariantList apConfigs)
+void ViewStandIn::saveApConfig(const QVariantList &apConfigs)
 {
     record("saveApConfig", {QVariant(apConfigs)});
     m_config.clear();
@@ -136,7 +123,7 @@ QVariantMap ViewStandIn::chkLanguages()
     return map;
 }
 
-QStringList ViewStandIn::getGlobalStrings(QString langCode)
+QStringList ViewStandIn::getGlobalStrings(const QString &langCode)
 {
     record("getGlobalStrings", {langCode});
     const QString file = m_i18nDir + "/lang_" + langCode + ".ini";
@@ -150,7 +137,7 @@ QStringList ViewStandIn::getGlobalStrings(QString langCode)
     return out;
 }
 
-QStringList ViewStandIn::getProductLayoutStrings_R5(QString langCode)
+QStringList ViewStandIn::getProductLayoutStrings_R5(const QString &langCode)
 {
     record("getProductLayoutStrings_R5", {langCode});
     QSettings s(m_i18nDir + "/lang_" + langCode + ".ini", QSettings::IniFormat);
@@ -165,5 +152,3 @@ void ViewStandIn::ui_02H_SetCurrentProfile(int profile) { record("ui_02H_SetCurr
 void CtlStandIn::onMinimize() { record("onMinimize"); }
 void CtlStandIn::onXChanged(int x) { record("onXChanged", {x}); }
 void CtlStandIn::onYChanged(int y) { record("onYChanged", {y}); }
-void CtlStandIn::setBusy(int busyTime) { record("setBusy", {busyTime}); }
-void CtlStandIn::setBusy() { record("setBusy", {0}); }

@@ -1,6 +1,7 @@
 // Qt Quick Test runner for the scene. Every tst_*.qml file beside this one
-// gets a fresh engine with the stand-ins published under the program's names.
-// To run against the program's own objects, publish those here instead.
+// gets a fresh engine whose scene sees the stand-ins through Backend; the
+// test files reach them under the program's old names (ui_View, ui_Ctl…).
+// To run against the program's own objects, hand those over instead.
 #include "scene_standins.h"
 #include "status_feed.h"
 #include "window_texts.h"
@@ -100,13 +101,15 @@ public slots:
         auto *view = ViewStandIn::create(QStringLiteral(R5_SCENE_FIXTURES), engine);
         auto *ctl = new CtlStandIn(engine);
         auto *support = new SceneSupport(engine);
+        // The program's own texts from the language files beside it.
+        auto *texts = new WindowTexts(QStringLiteral("./modules"), engine);
+        auto *status = new StatusFeed(*texts, [] { return true; }, engine);
+        SceneBackend::handOver(new SceneBackend(view, ctl, texts, status, engine));
         engine->rootContext()->setContextProperty("ui_View", view);
         engine->rootContext()->setContextProperty("ui_Ctl", ctl);
         engine->rootContext()->setContextProperty("sceneSupport", support);
-        // The program's own texts from the language files beside it.
-        auto *texts = new WindowTexts(QStringLiteral("./modules"), engine);
         engine->rootContext()->setContextProperty("ui_Texts", texts);
-        engine->rootContext()->setContextProperty("ui_Status", new StatusFeed(*texts, [] { return true; }, engine));
+        engine->rootContext()->setContextProperty("ui_Status", status);
     }
 };
 

@@ -1,13 +1,12 @@
 // The scene inside a QQuickWidget, reached the way the program reaches it:
 // loaded from qrc:/modules/qml/main.qml out of the linked static module,
-// context objects set after loading, root functions called by name with
+// its Backend handed over before loading, root functions called by name with
 // QVariant arguments (queued, and "setProtectUI" directly), translucent
 // background kept in the rendered frame.
 #include "scene_standins.h"
 #include "window_texts.h"
 
 #include <QDir>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -53,14 +52,12 @@ private slots:
         m_view = ViewStandIn::create(QStringLiteral(R5_SCENE_FIXTURES), this);
         m_ctl = new CtlStandIn(this);
         m_view->setApConfig(quickConfig(m_view));
+        // As the program does: the backend is handed over before loading,
+        // and nothing in the scene calls it before "initUI".
+        SceneBackend::handOver(new SceneBackend(m_view, m_ctl, new WindowTexts(QStringLiteral("./modules"), m_widget),
+                                                nullptr, m_widget));
         m_widget->engine()->addImportPath(QStringLiteral("qrc:/"));
         m_widget->setSource(QUrl("qrc:/modules/qml/main.qml"));
-        // As the program does: the context objects are set after loading;
-        // nothing in the scene may need them before "initUI".
-        m_widget->rootContext()->setContextProperty("ui_View", m_view);
-        m_widget->rootContext()->setContextProperty("ui_Ctl", m_ctl);
-        m_widget->rootContext()->setContextProperty("hid", nullptr);
-        m_widget->rootContext()->setContextProperty("ui_Texts", new WindowTexts(QStringLiteral("./modules"), m_widget));
     }
 
     void cleanup()

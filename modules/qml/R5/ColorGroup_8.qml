@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 
@@ -188,7 +189,7 @@ Item {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: {
-                        ui_View.playMedia_Index(4)
+                        Backend.view.playMedia_Index(4)
                         group.currentIndex = swatch.index
                     }
                 }
@@ -281,7 +282,7 @@ Item {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: {
-                            ui_View.playMedia_Index(4)
+                            Backend.view.playMedia_Index(4)
                             group.chooseIndex(chip.index)
                         }
                     }

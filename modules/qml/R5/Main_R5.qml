@@ -31,7 +31,7 @@ Item {
     signal pagesRefreshed(int profile)
 
     function initUI() {
-        var config = ui_View.loadDeviceApConfig()
+        var config = Backend.view.loadDeviceApConfig()
         deviceConfig = config ? config : []
         page_Keydefine.initUI()
         page_Macro.initUI()
@@ -44,7 +44,7 @@ Item {
     // Selecting a profile: the program switches, then the pages that show
     // profile values read them again.
     function selectProfile(index) {
-        ui_View.ui_02H_SetCurrentProfile(index)
+        Backend.view.ui_02H_SetCurrentProfile(index)
         currentProfile = index
         page_Keydefine.initUI()
         page_Color.refresh()
@@ -52,13 +52,32 @@ Item {
         pagesRefreshed(index)
     }
 
+    // Another program changed the current profile's file and it was read
+    // again: the pages showing it read it again, except a page holding the
+    // user's changes not yet applied (its apply writes them over the file's).
+    function profileReloaded(index) {
+        if (index !== currentProfile)
+            return
+        if (!page_Keydefine.hasUnappliedChanges())
+            page_Keydefine.initUI()
+        if (!page_Color.hasUnappliedChanges())
+            page_Color.refresh()
+        if (!page_Sensor.hasUnappliedChanges())
+            page_Sensor.showProfile()
+    }
+
+    Connections {
+        target: Backend.view
+        function onProfileReloaded(profile) { frameR5.profileReloaded(profile) }
+    }
+
     function profileAction(action, index) {
         if (action === 0)
-            ui_View.loadProfile(index)
+            Backend.view.loadProfile(index)
         else if (action === 1)
-            ui_View.saveProfile(index)
+            Backend.view.saveProfile(index)
         else if (action === 2)
-            ui_View.resetProfile(index)
+            Backend.view.resetProfile(index)
         else
             return
         // A slot that was replaced under the current profile is read again.
@@ -85,7 +104,7 @@ Item {
 
     // Opens page `index` (0 to 4); a negative index only closes the open one.
     function show(index) {
-        ui_View.playMedia_Index(2)
+        Backend.view.playMedia_Index(2)
         if (slideAnimation.running)
             finishSlide()
         var target = index >= 0 && index < pages.length ? index : -1
@@ -136,8 +155,8 @@ Item {
         width: 759
         height: 442
         clip: true
-        enabled: !root.isSettingOpen
-        opacity: root.isSettingOpen ? 0.2 : 1.0
+        enabled: !Frame.settingOpen
+        opacity: Frame.settingOpen ? 0.2 : 1.0
 
         Image {
             anchors.fill: parent
@@ -198,8 +217,8 @@ Item {
         y: 180
         currentIndex: frameR5.currentPage
         titles: frameR5.pageTitles
-        enabled: !root.isSettingOpen
-        opacity: root.isSettingOpen ? 0.2 : 1.0
+        enabled: !Frame.settingOpen
+        opacity: Frame.settingOpen ? 0.2 : 1.0
         onEntryClicked: function (index) { frameR5.show(index === frameR5.currentPage ? -1 : index) }
     }
 
@@ -208,8 +227,8 @@ Item {
         x: 1000
         y: 96
         currentIndex: frameR5.currentProfile
-        enabled: !root.isSettingOpen && frameR5.currentPage !== 1
-        opacity: root.isSettingOpen ? 0.2 : (frameR5.currentPage === 1 ? 0.45 : 1.0)
+        enabled: !Frame.settingOpen && frameR5.currentPage !== 1
+        opacity: Frame.settingOpen ? 0.2 : (frameR5.currentPage === 1 ? 0.45 : 1.0)
         onEnabledChanged: if (!enabled) profileMenu.close()
         onProfileClicked: function (index) {
             if (index !== frameR5.currentProfile)
@@ -234,7 +253,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         texts: [Texts.str(84), Texts.str(85), Texts.str(77), Texts.str(78)]
         onChosen: function (index) {
-            ui_View.playMedia_Index(4)
+            Backend.view.playMedia_Index(4)
             frameR5.profileAction(index, profileMenu.profile)
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 
@@ -52,7 +53,7 @@ Item {
                     hoverEnabled: true
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
                     onClicked: function (mouse) {
-                        ui_View.playMedia_Index(4)
+                        Backend.view.playMedia_Index(4)
                         if (mouse.button === Qt.RightButton)
                             menuProf.profileMenuRequested(entry.index, entry)
                         else

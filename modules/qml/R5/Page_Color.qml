@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -30,14 +31,14 @@ PageBase {
     // Reads the profile's lighting values again (start, profile change).
     // A profile without them shows the default profile's.
     function refresh() {
-        var defaults = ui_View.loadDefaultProfile(2)
+        var defaults = Backend.view.loadDefaultProfile(2)
         defaults = defaults ? defaults : []
 
-        var colors = ui_View.ui_90H_GetLED8StageColor(0)
+        var colors = Backend.view.ui_90H_GetLED8StageColor(0)
         if (!colorGroup.setRgb(colors) && !colorGroup.setRgb(defaults.slice(0, 24)))
             colorGroup.setRgb(colorGroup.defaultRgb)
 
-        var record = lightModel.parseRecord(ui_View.ui_8DH_GetRGBLedEffect())
+        var record = lightModel.parseRecord(Backend.view.ui_8DH_GetRGBLedEffect())
         if (!record)
             record = lightModel.parseRecord(defaults.length === 27 ? defaults.slice(24, 27) : null)
         if (!record)
@@ -57,14 +58,20 @@ PageBase {
         show(lightModel.defaultRecord)
     }
 
+    // The colours are sent as they are edited; the effect waits for apply.
+    function appliedValues() {
+        return lightModel.record(effect, brightnessSlider.index, speedSlider.index)
+    }
+
     function apply() {
-        var record = lightModel.record(effect, brightnessSlider.index, speedSlider.index)
-        ui_View.ui_0DH_SetRGBLedEffect(record[0], lightModel.lightingOption1(record[0], record[1], record[2]),
+        var record = appliedValues()
+        Backend.view.ui_0DH_SetRGBLedEffect(record[0], lightModel.lightingOption1(record[0], record[1], record[2]),
                                        lightModel.option2, record)
+        markApplied()
     }
 
     Connections {
-        target: root.menuDown
+        target: Frame
         function onBtnTotalResetClicked() { page_Color.reset() }
         function onBtnTotalApplyClicked() { page_Color.apply() }
     }
@@ -242,7 +249,7 @@ PageBase {
             objectName: "lightColors"
             visible: false
             count: page_Color.colorCount
-            onColorEdited: ui_View.ui_10H_SetLED8StageColor(0, colorGroup.rgbList())
+            onColorEdited: Backend.view.ui_10H_SetLED8StageColor(0, colorGroup.rgbList())
         }
 
         Row {
@@ -256,7 +263,7 @@ PageBase {
                 picture: "common/button"
                 text: Texts.str(106)
                 onClicked: {
-                    root.setProtectUI(800)
+                    Frame.setProtectUI(800)
                     page_Color.reset()
                 }
             }
@@ -264,10 +271,7 @@ PageBase {
                 objectName: "colorApply"
                 picture: "common/button"
                 text: Texts.str(107)
-                onClicked: {
-                    root.setProtectUI(800)
-                    page_Color.apply()
-                }
+                onClicked: page_Color.applyOwn()
             }
         }
     }

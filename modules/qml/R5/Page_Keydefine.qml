@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -51,12 +52,12 @@ PageBase {
 
     // Start, and again after every profile switch, load or reset.
     function initUI() {
-        keyModel.setDefaults(ui_View.loadDefaultProfile(0))
+        keyModel.setDefaults(Backend.view.loadDefaultProfile(0))
         rebuildChooser()
         refreshMacroNames()
         var records = []
         for (var k = 0; k < keyModel.buttonCount; ++k) {
-            var stored = ui_View.getKeydefine(k)
+            var stored = Backend.view.getKeydefine(k)
             // A profile that never stored this button shows its default,
             // so applying it can't leave the button without a function.
             records.push(stored && stored.length >= 4 ? keyModel.recordFrom(stored) : keyModel.defaultOf(k))
@@ -85,7 +86,7 @@ PageBase {
             showSelected()
             return
         }
-        root.setProtectUI(800)
+        Frame.setProtectUI(800)
         releaseMacro()
         keyModel.setRecord(selectedId, def)
         showSelected()
@@ -94,12 +95,17 @@ PageBase {
     // Sends the 16 records under the busy lock. The recoil page calls this
     // after a gun record changed.
     function apply() {
-        root.setProtectUI(800)
         sendRecords()
     }
 
+    // Macros are placed and sent as they are chosen; the records wait for apply.
+    function appliedValues() {
+        return keyModel.flat()
+    }
+
     function sendRecords() {
-        ui_View.ui_12H_SetKeyMatrix(keyModel.flat())
+        Backend.view.ui_12H_SetKeyMatrix(keyModel.flat())
+        markApplied()
     }
 
     // New product layout strings (after a language change).
@@ -148,7 +154,7 @@ PageBase {
     }
 
     function refreshMacroNames() {
-        var files = ui_View.getMacroIniNames()
+        var files = Backend.view.getMacroIniNames()
         var names = []
         for (var i = 0; files && i < files.length; ++i)
             names.push(String(files[i]).slice(0, -4))
@@ -197,10 +203,10 @@ PageBase {
                 break
             case keyModel.menuMacro:
                 playMode = d.mode
-                var placed = ui_View.macroInSlot(d.slot + 1)
+                var placed = Backend.view.macroInSlot(d.slot + 1)
                 macroEntry = macroNames.indexOf(placed)
                 if (macroEntry >= 0)
-                    macroCount = Number(ui_View.loadMacroIniConfig(placed)[1])
+                    macroCount = Number(Backend.view.loadMacroIniConfig(placed)[1])
                 break
             case keyModel.menuFire:
                 fireSource = d.source
@@ -247,7 +253,7 @@ PageBase {
             if (id !== selectedId && keyModel.isLeftButton(keyModel.recordOf(id)))
                 return true
         }
-        return ui_View.getMsgAns_FoolProofing()
+        return Backend.view.getMsgAns_FoolProofing()
     }
 
     // A button that held a macro gives its slot back.
@@ -260,7 +266,7 @@ PageBase {
 
     // A macro whose slot no button plays any more gives the slot up.
     function recountSlots() {
-        ui_View.freeUnplayedMacroSlots(keyModel.flat())
+        Backend.view.freeUnplayedMacroSlots(keyModel.flat())
     }
 
     function setSelectedRecord(record) {
@@ -365,7 +371,7 @@ PageBase {
         // files claim the same slot.
         releaseMacro()
         keyModel.setRecord(selectedId, [0, 0, 0, 0])
-        var slot = ui_View.placeMacro(name, macroCount, keyModel.flat())
+        var slot = Backend.view.placeMacro(name, macroCount, keyModel.flat())
         // 0: the macro is gone or all twelve slots are played; the button
         // stays without a function.
         if (slot > 0)
@@ -460,7 +466,7 @@ PageBase {
     }
 
     Connections {
-        target: root.menuDown
+        target: Frame
         function onBtnTotalResetClicked() { page_Keydefine.reset() }
         // The bottom bar holds its own, longer busy lock.
         function onBtnTotalApplyClicked() { page_Keydefine.sendRecords() }
@@ -562,7 +568,7 @@ PageBase {
                 objectName: "kdWindowKeysOnly"
                 y: 52
                 width: parent.width
-                visible: ui_Ctl.windowKeysOnly === true
+                visible: Backend.ctl.windowKeysOnly === true
                 wrapMode: Text.WordWrap
                 text: Texts.shown("shown/windowKeysOnly")
                 color: Theme.disabledTextColor
@@ -787,6 +793,6 @@ PageBase {
         x: 608; y: 338
         width: 110
         text: Texts.str(107)
-        onClicked: page_Keydefine.apply()
+        onClicked: page_Keydefine.applyOwn()
     }
 }

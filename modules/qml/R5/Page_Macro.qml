@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -65,7 +66,7 @@ PageBase {
     // ---- Library ------------------------------------------------------------
 
     function namesFromFiles() {
-        var files = ui_View.getMacroIniNames()
+        var files = Backend.view.getMacroIniNames()
         var out = []
         for (var i = 0; files && i < files.length; ++i)
             out.push(String(files[i]).slice(0, -4))
@@ -92,7 +93,7 @@ PageBase {
         selectedRow = -1
         if (currentName === "")
             return
-        var texts = ui_View.loadMacroIni(currentName)
+        var texts = Backend.view.loadMacroIni(currentName)
         for (var i = 0; texts && i < texts.length; ++i) {
             var s = String(texts[i])
             stepModel.append({value: s.slice(0, Math.max(0, s.length - 10)), tag: s.slice(Math.max(0, s.length - 10))})
@@ -112,7 +113,7 @@ PageBase {
     function save() {
         if (currentName === "")
             return false
-        if (ui_View.saveMacroIni(currentName, stepTexts()))
+        if (Backend.view.saveMacroIni(currentName, stepTexts()))
             return true
         stepModel.clear()
         selectedRow = -1
@@ -122,7 +123,7 @@ PageBase {
     function importMacro() {
         if (recording)
             return
-        var name = String(ui_View.loadMacroIniFromFile() || "")
+        var name = String(Backend.view.loadMacroIniFromFile() || "")
         if (name === "")
             return
         var index = names.indexOf(name)
@@ -136,7 +137,7 @@ PageBase {
     function newMacro() {
         if (recording)
             return
-        var name = String(ui_View.createMacroIni() || "")
+        var name = String(Backend.view.createMacroIni() || "")
         if (name === "")
             return
         names = names.concat([name])
@@ -147,7 +148,7 @@ PageBase {
         if (recording || currentName === "")
             return
         var index = names.indexOf(currentName)
-        if (!ui_View.deleteMacroIni(currentName))
+        if (!Backend.view.deleteMacroIni(currentName))
             return
         var next = names.slice()
         next.splice(index, 1)
@@ -160,7 +161,7 @@ PageBase {
     function renameMacro(index, oldName, newName) {
         if (recording)
             return
-        ui_View.renameMacroIniFile(oldName, newName)
+        Backend.view.renameMacroIniFile(oldName, newName)
         var now = namesFromFiles()
         if (now.indexOf(newName) < 0 || now.indexOf(oldName) >= 0)
             return
@@ -174,7 +175,7 @@ PageBase {
 
     function rowMenu(menuIndex, index, name) {
         if (menuIndex === 0)
-            ui_View.saveMacroIniToFile(name)
+            Backend.view.saveMacroIniToFile(name)
         // 1 (rename) is run by the list itself, 2 cancels.
     }
 
@@ -517,7 +518,7 @@ PageBase {
             objectName: "mcWindowKeysOnly"
             y: 50
             width: parent.width
-            visible: ui_Ctl.windowKeysOnly === true
+            visible: Backend.ctl.windowKeysOnly === true
             wrapMode: Text.WordWrap
             text: Texts.shown("shown/windowKeysOnly")
             color: Theme.disabledTextColor

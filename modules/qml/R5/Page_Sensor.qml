@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -59,24 +60,29 @@ PageBase {
 
     // Start, and again after every profile switch, load or reset.
     function initUI() {
-        sensorType = Number(ui_View.getSensorType())
-        logoLight = ui_View.chkIsLogoLedWork() === true
-        stageCount = clamp(ui_View.ui_91H_SyncDPI(), 1, 8)
+        sensorType = Number(Backend.view.getSensorType())
+        logoLight = Backend.view.chkIsLogoLedWork() === true
+        stageCount = clamp(Backend.view.ui_91H_SyncDPI(), 1, 8)
+        showProfile()
+    }
 
-        rateIndex = MouseValues.reportRateIndex(ui_View.ui_81H_GetReportRate())
-        cursorSpeedSlider.index = clamp(ui_View.getCursorSpeed(), 0, 10)
-        scrollLinesSlider.index = clamp(ui_View.getVerticalScrollLines(), 0, 10)
-        doubleClickSlider.index = clamp(ui_View.getDoubleClickSpeed(), 0, 10)
+    // The profile's values, for the mouse last asked (after another program
+    // changed the profile's file, without asking the mouse again).
+    function showProfile() {
+        rateIndex = MouseValues.reportRateIndex(Backend.view.ui_81H_GetReportRate())
+        cursorSpeedSlider.index = clamp(Backend.view.getCursorSpeed(), 0, 10)
+        scrollLinesSlider.index = clamp(Backend.view.getVerticalScrollLines(), 0, 10)
+        doubleClickSlider.index = clamp(Backend.view.getDoubleClickSpeed(), 0, 10)
 
         // A profile that holds no DPI values yet shows the sensor's own defaults.
-        dpiValues = MouseValues.profileDpiStages(sensorType, ui_View.ui_91H_GetDPISet())
-        selectedStage = clamp(Number(ui_View.ui_8BH_GetCurrentDPIStage()) - 1, 0, Math.min(7, stageCount - 1))
+        dpiValues = MouseValues.profileDpiStages(sensorType, Backend.view.ui_91H_GetDPISet())
+        selectedStage = clamp(Number(Backend.view.ui_8BH_GetCurrentDPIStage()) - 1, 0, Math.min(7, stageCount - 1))
         holdSelection()
 
-        var rgb = ui_View.ui_90H_GetLED8StageColor(1)
+        var rgb = Backend.view.ui_90H_GetLED8StageColor(1)
         if (!indicatorGroup.setRgb(rgb))
             indicatorGroup.setRgb(indicatorGroup.defaultRgb)
-        var indexes = ui_View.ui_90H_GetLED8StageColor(2)
+        var indexes = Backend.view.ui_90H_GetLED8StageColor(2)
         if (!indicatorGroup.setIndexes(indexes))
             indicatorGroup.setIndexes(indicatorGroup.defaultIndexes)
         indicatorGroup.currentIndex = selectedStage
@@ -93,14 +99,14 @@ PageBase {
     function sendDpi() {
         if (!MouseValues.knownSensor(sensorType))
             return
-        ui_View.ui_11H_SetDPISet(stageCount, MouseValues.encodeStages(sensorType, dpiValues), dpiValues.slice())
+        Backend.view.ui_11H_SetDPISet(stageCount, MouseValues.encodeStages(sensorType, dpiValues), dpiValues.slice())
     }
 
     function sendIndicator() {
         if (logoLight)
-            ui_View.ui_10H_SetLED8StageColor(2, indicatorGroup.indexList())
+            Backend.view.ui_10H_SetLED8StageColor(2, indicatorGroup.indexList())
         else
-            ui_View.ui_10H_SetLED8StageColor(1, indicatorGroup.rgbList())
+            Backend.view.ui_10H_SetLED8StageColor(1, indicatorGroup.rgbList())
     }
 
     function setStageValue(stage, value) {
@@ -131,7 +137,7 @@ PageBase {
     }
 
     function reset() {
-        var list = ui_View.loadDefaultProfile(3)
+        var list = Backend.view.loadDefaultProfile(3)
         list = list ? list : []
         var n = list.length
         if (n >= 4) {
@@ -171,16 +177,23 @@ PageBase {
         sendIndicator()
     }
 
+    // The DPI table and indicator colours are sent as they are edited; the
+    // rest waits for apply.
+    function appliedValues() {
+        return [rateIndex, cursorSpeedSlider.index, scrollLinesSlider.index, doubleClickSlider.index, selectedStage]
+    }
+
     function apply() {
-        ui_View.ui_01H_SetReportRate(MouseValues.reportRateByte(rateIndex))
-        ui_View.setCursorSpeed(cursorSpeedSlider.index)
-        ui_View.setVerticalScrollLines(scrollLinesSlider.index)
-        ui_View.setDoubleClickSpeed(doubleClickSlider.index)
-        ui_View.ui_0BH_SetCurrentDPIStage(selectedStage + 1)
+        Backend.view.ui_01H_SetReportRate(MouseValues.reportRateByte(rateIndex))
+        Backend.view.setCursorSpeed(cursorSpeedSlider.index)
+        Backend.view.setVerticalScrollLines(scrollLinesSlider.index)
+        Backend.view.setDoubleClickSpeed(doubleClickSlider.index)
+        Backend.view.ui_0BH_SetCurrentDPIStage(selectedStage + 1)
+        markApplied()
     }
 
     Connections {
-        target: root.menuDown
+        target: Frame
         function onBtnTotalResetClicked() { page_Sensor.reset() }
         function onBtnTotalApplyClicked() { page_Sensor.apply() }
     }
@@ -331,7 +344,7 @@ PageBase {
                 picture: "common/button"
                 text: Texts.str(106)
                 onClicked: {
-                    root.setProtectUI(800)
+                    Frame.setProtectUI(800)
                     page_Sensor.reset()
                 }
             }
@@ -339,10 +352,7 @@ PageBase {
                 objectName: "sensorApply"
                 picture: "common/button"
                 text: Texts.str(107)
-                onClicked: {
-                    root.setProtectUI(800)
-                    page_Sensor.apply()
-                }
+                onClicked: page_Sensor.applyOwn()
             }
         }
     }

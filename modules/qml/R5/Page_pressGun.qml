@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -136,7 +137,7 @@ PageBase {
         var tables = []
         for (var g = 0; g < recoilTables.games; ++g) {
             var table = recoilTables.builtInTable(g)
-            var list = ui_View.getGundata(g)
+            var list = Backend.view.getGundata(g)
             list = list ? list : []
             var records = Math.min(recoilTables.guns, Math.floor(list.length / recoilTables.fields))
             for (var n = 0; n < records; ++n)
@@ -180,9 +181,12 @@ PageBase {
         holdTimes()
     }
 
+    // Another fire key's stored gun is shown as loaded; edits not applied
+    // before the switch stay unapplied.
     function selectFireKey(index) {
+        var unchanged = !hasUnappliedChanges()
         fireKey = clamp(index, 0, 2)
-        var record = ui_View.getSelGundata(fireKey)
+        var record = Backend.view.getSelGundata(fireKey)
         if (record && record.length >= 4) {
             fireTime = clamp(record[2], 0, recoilTables.maxFireTime)
             firePeriod = clamp(record[3], recoilTables.minFirePeriod, recoilTables.maxFirePeriod)
@@ -190,6 +194,8 @@ PageBase {
         } else {
             showGun(currentGame, currentGun)
         }
+        if (unchanged)
+            markApplied()
     }
 
     function setYMode(mode) {
@@ -211,19 +217,24 @@ PageBase {
         holdTimes()
     }
 
+    // The gun tables and the fire key's gun and timing, as apply stores and sends them.
+    function appliedValues() {
+        return [gunTables, currentGame, currentGun, fireTime, firePeriod, currentY]
+    }
+
     function apply() {
-        root.setProtectUI(800)
         commitName()
         for (var g = 0; g < recoilTables.games; ++g)
-            ui_View.saveGundata(g, flatten(gunTables[g]))
+            Backend.view.saveGundata(g, flatten(gunTables[g]))
 
-        ui_View.saveSelGundata(fireKey, [currentGame, currentGun, fireTime, firePeriod])
+        Backend.view.saveSelGundata(fireKey, [currentGame, currentGun, fireTime, firePeriod])
         fireKeysSaved()
 
         var r = currentRecord
-        ui_View.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
+        Backend.view.r5_0CH_SetPressGun(Number(r[recoilTables.fX]), currentY,
                                    Math.min(Number(r[recoilTables.fTimes]), timesBound),
                                    Number(r[recoilTables.fEnable]), Number(r[recoilTables.fCursorReturn]), fireKey)
+        markApplied()
     }
 
     // The bottom bar's global reset and save don't reach this page.
@@ -319,7 +330,7 @@ PageBase {
                 anchors.fill: parent
                 hoverEnabled: true
                 onClicked: {
-                    ui_View.playMedia_Index(4)
+                    Backend.view.playMedia_Index(4)
                     gunGrid.visible = true
                 }
             }
@@ -364,7 +375,7 @@ PageBase {
                 font.italic: true
             }
             Connections {
-                target: root
+                target: Frame
                 function onEmptyAreaPressed() { nameInput.focus = false }
             }
         }
@@ -409,7 +420,7 @@ PageBase {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: {
-                            ui_View.playMedia_Index(4)
+                            Backend.view.playMedia_Index(4)
                             page_pressGun.selectFireKey(fireKeyButton.index)
                         }
                     }
@@ -552,7 +563,7 @@ PageBase {
             anchors.bottomMargin: 18
             picture: "common/button"
             text: Texts.str(107)
-            onClicked: page_pressGun.apply()
+            onClicked: page_pressGun.applyOwn()
         }
     }
 
@@ -632,7 +643,7 @@ PageBase {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: {
-                            ui_View.playMedia_Index(4)
+                            Backend.view.playMedia_Index(4)
                             gunGrid.visible = false
                             page_pressGun.showGun(page_pressGun.currentGame, cell.index)
                         }

@@ -8,7 +8,7 @@ Item {
     width: 1000
     height: 600
 
-    readonly property bool customShown: root.isCustomBackground && root.sourceCustomBackground !== ""
+    readonly property bool customShown: Frame.backgroundPicture !== ""
                                         && customPicture.status !== Image.Error
 
     Image {
@@ -29,7 +29,7 @@ Item {
             objectName: "customPicture"
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
-            source: root.isCustomBackground ? root.fileUrl(root.sourceCustomBackground) : ""
+            source: Frame.backgroundPicture
             asynchronous: false
         }
     }

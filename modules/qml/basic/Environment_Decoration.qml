@@ -34,8 +34,8 @@ Item {
         clickSound: 3
         pressedOpacity: 0.6
         onClicked: {
-            if (root.globalSetting_url !== "")
-                Qt.openUrlExternally(root.globalSetting_url)
+            if (Frame.webAddress !== "")
+                Qt.openUrlExternally(Frame.webAddress)
         }
     }
 }

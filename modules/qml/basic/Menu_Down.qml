@@ -8,7 +8,7 @@ Item {
     id: menuDown
     width: 1000
     height: 52
-    // The program's status feed (ui_Status), or null.
+    // The program's status feed (Backend.status), or null.
     property var status: null
 
     // The buttons ask; the scene locks, confirms and brackets the sending.
@@ -26,7 +26,7 @@ Item {
     Text {
         x: 40
         anchors.verticalCenter: parent.verticalCenter
-        text: "P" + (root.mainFrame.currentProfile < 9 ? "0" : "") + (root.mainFrame.currentProfile + 1)
+        text: "P" + (Frame.currentProfile < 9 ? "0" : "") + (Frame.currentProfile + 1)
         color: Theme.highlightColor
         font.family: Theme.fontFamily
         font.pixelSize: Theme.fontSize + 3

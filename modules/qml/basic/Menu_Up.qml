@@ -22,7 +22,7 @@ Item {
         objectName: "btnSetting"
         x: 902; y: 14
         picture: "list_up/setting"
-        checked: root.isSettingOpen
+        checked: Frame.settingOpen
         clickSound: 2
         onClicked: menuUp.settingClicked()
     }

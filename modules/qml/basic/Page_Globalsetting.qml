@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 import "../common"
@@ -14,6 +15,9 @@ Item {
     visible: opened || slideAnimation.running
 
     property bool opened: false
+
+    // The frame keeps the chosen highlight colour (globalSetting_color).
+    signal textColorChosen(color chosen)
 
     readonly property var defaultStrings: [
         "Arial", "OPTIONS", "LOOP", "SPEED", "BRIGHTNESS", "DIRECTION",  // 0
@@ -75,7 +79,6 @@ Item {
         if (opened)
             return
         opened = true
-        root.isSettingOpen = true
         slideAnimation.stop()
         slideAnimation.from = settingPanel.width
         slideAnimation.to = 0
@@ -86,9 +89,9 @@ Item {
         if (!opened)
             return
         opened = false
-        root.isSettingOpen = false
         skinMenu.close()
         languageMenu.close()
+        gameProfiles.close()
         slideAnimation.stop()
         slideAnimation.from = content.x
         slideAnimation.to = settingPanel.width
@@ -98,9 +101,9 @@ Item {
     // Reads the stored configuration and applies it. Returns false (and
     // changes nothing) when the program has no configuration.
     function initUI() {
-        skinMenuShown = ui_View.getIsSkinShow() === true
+        skinMenuShown = Backend.view.getIsSkinShow() === true
         fillLanguages()
-        var config = ui_View.loadApConfig()
+        var config = Backend.view.loadApConfig()
         if (!config || config.length === 0)
             return false
         applyConfig(config)
@@ -109,7 +112,7 @@ Item {
     }
 
     function fillLanguages() {
-        var map = ui_View.chkLanguages()
+        var map = Backend.view.chkLanguages()
         var ownNames = Texts.windowTexts ? Texts.windowTexts.languageNames() : {}
         var names = []
         var codes = []
@@ -215,13 +218,13 @@ Item {
 
     function applySound(on, chosenByUser) {
         soundOn = on
-        ui_View.setEnableAudio(on)
+        Backend.view.setEnableAudio(on)
         if (!chosenByUser)
             return
         if (on)
-            ui_View.playMedia_Index(0)
+            Backend.view.playMedia_Index(0)
         else
-            ui_View.clearAllMedia()
+            Backend.view.clearAllMedia()
     }
 
     function applyAnimation(on) {
@@ -234,7 +237,7 @@ Item {
             return
         languageIndex = index
         var code = languageCodes[index]
-        var strings = ui_View.getGlobalStrings(code)
+        var strings = Backend.view.getGlobalStrings(code)
         root.globalSetting_stringList = strings ? strings : []
         root.globalSetting_fontFamily = strings && strings.length > 0 && String(strings[0]) !== ""
                 ? String(strings[0]) : "Arial"
@@ -249,7 +252,7 @@ Item {
     }
 
     function chooseCustomBackground() {
-        var path = ui_View.getCustomFilePath()
+        var path = Backend.view.getCustomFilePath()
         if (path && String(path) !== "")
             applyBackground(true, "file:" + path)
         else
@@ -263,7 +266,7 @@ Item {
 
     function applyTextColor() {
         var c = colorPresets[colorIndex]
-        root.globalSetting_color = Qt.rgba(c[0] / 255, c[1] / 255, c[2] / 255, (45 + brightnessIndex * 210 / 7) / 255)
+        settingPanel.textColorChosen(Qt.rgba(c[0] / 255, c[1] / 255, c[2] / 255, (45 + brightnessIndex * 210 / 7) / 255))
     }
 
     function applyUrl(address) {
@@ -286,19 +289,19 @@ Item {
 
     function save() {
         savedConfig = buildConfig()
-        ui_View.saveApConfig(savedConfig)
+        Backend.view.saveApConfig(savedConfig)
         close()
     }
 
     // Sound goes off first so the reset itself is silent; the restored
     // configuration then decides whether the confirmation cue is heard.
     function resetSettings() {
-        ui_View.setEnableAudio(false)
-        ui_View.clearAllMedia()
-        ui_View.resetApconfig()
+        Backend.view.setEnableAudio(false)
+        Backend.view.clearAllMedia()
+        Backend.view.resetApconfig()
         if (!initUI())
             applyDefaults()
-        ui_View.playMedia_Index(0)
+        Backend.view.playMedia_Index(0)
     }
 
     component RowLabel: Text {
@@ -332,7 +335,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
-            onPressed: root.emptyAreaPressed()
+            onPressed: Frame.emptyAreaPressed()
             onWheel: function (wheel) { wheel.accepted = true }
         }
 
@@ -495,7 +498,7 @@ Item {
                                 anchors.fill: parent
                                 hoverEnabled: true
                                 onClicked: {
-                                    ui_View.playMedia_Index(4)
+                                    Backend.view.playMedia_Index(4)
                                     settingPanel.colorIndex = presetSwatch.index
                                     settingPanel.applyTextColor()
                                 }
@@ -540,7 +543,7 @@ Item {
                         anchors.fill: parent
                         hoverEnabled: true
                         onClicked: {
-                            ui_View.playMedia_Index(3)
+                            Backend.view.playMedia_Index(3)
                             if (settingPanel.url !== "")
                                 Qt.openUrlExternally(settingPanel.url)
                         }
@@ -563,6 +566,21 @@ Item {
             picture: "common/button"
             text: Texts.str(107)
             onClicked: settingPanel.save()
+        }
+
+        Button_2state {
+            objectName: "btnGameProfiles"
+            x: 250; y: 10
+            width: 74; height: 24
+            picture: "common/button"
+            text: Texts.shown("games/open")
+            onClicked: gameProfiles.open()
+        }
+
+        GameProfilesPanel {
+            id: gameProfiles
+            objectName: "gameProfilesPanel"
+            anchors.fill: parent
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Eight stage buttons (DPI stages). Each shows its value ("×" for 0, such a

@@ -64,7 +64,7 @@ Item {
                 return
             }
             if (button.clickSound >= 0)
-                ui_View.playMedia_Index(button.clickSound)
+                Backend.view.playMedia_Index(button.clickSound)
             button.clicked()
         }
     }

@@ -41,7 +41,7 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: {
-            ui_View.playMedia_Index(4)
+            Backend.view.playMedia_Index(4)
             checkbox.checked = !checkbox.checked
             checkbox.toggled(checkbox.checked)
         }

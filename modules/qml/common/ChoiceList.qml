@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 
@@ -58,7 +59,7 @@ Item {
                     name: row.modelData
                     selected: row.index === choice.currentIndex
                     onClicked: {
-                        ui_View.playMedia_Index(4)
+                        Backend.view.playMedia_Index(4)
                         choice.chosen(row.index)
                     }
                 }

@@ -56,7 +56,7 @@ Item {
             }
             if (dropdown.textX.length === 0)
                 return
-            ui_View.playMedia_Index(4)
+            Backend.view.playMedia_Index(4)
             popupList.openAt(dropdown, 0, dropdown.height)
         }
     }

@@ -54,13 +54,13 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: {
-            ui_View.playMedia_Index(4)
+            Backend.view.playMedia_Index(4)
             keyInput.capturing = true
         }
     }
 
     Connections {
-        target: root
+        target: Frame
         enabled: keyInput.capturing
         function onMsg_KB(isDown, usbCode) {
             if (!isDown)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
 
@@ -22,7 +23,10 @@ Item {
     signal chosen(int index)
     signal dismissed()
 
-    parent: root
+    Binding on parent {
+        when: Frame.popupLayer !== null
+        value: Frame.popupLayer
+    }
     z: 900
     visible: opened
     width: itemWidth + 2 * padding
@@ -30,10 +34,11 @@ Item {
 
     // Opens the list at (px, py) in `item`'s coordinates, kept inside the window.
     function openAt(item, px, py) {
-        var p = item.mapToItem(root, px, py)
-        var nx = Math.min(Math.max(0, p.x), root.width - width)
+        var layer = Frame.popupLayer
+        var p = item.mapToItem(layer, px, py)
+        var nx = Math.min(Math.max(0, p.x), layer.width - width)
         var ny = p.y
-        if (ny + height > root.height)
+        if (ny + height > layer.height)
             ny = Math.max(0, p.y - height - (item.height || 0))
         x = nx
         y = ny
@@ -53,8 +58,8 @@ Item {
         x: -popup.x
         y: -popup.y
         z: -1
-        width: root.width
-        height: root.height
+        width: Frame.popupLayer ? Frame.popupLayer.width : 0
+        height: Frame.popupLayer ? Frame.popupLayer.height : 0
         enabled: popup.opened
         acceptedButtons: Qt.AllButtons
         onPressed: popup.close()

@@ -43,7 +43,7 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: {
-            ui_View.playMedia_Index(4)
+            Backend.view.playMedia_Index(4)
             radio.selected(radio.index)
         }
     }

@@ -65,7 +65,7 @@ Item {
     }
 
     Connections {
-        target: root
+        target: Frame
         function onEmptyAreaPressed() { input.focus = false }
     }
 }

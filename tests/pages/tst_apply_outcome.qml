@@ -1,0 +1,183 @@
+import QtQuick
+import QtTest
+
+// A page's own apply against the real view and the emulated mouse: the status
+// line tells what the mouse made of every Set, a change not yet applied is
+// reported before the window closes, and a profile another program rewrote
+// shows on the page.
+Item {
+    id: host
+    width: 1000
+    height: 600
+
+    PageCase {
+        name: "ApplyOutcome"
+
+        readonly property int buttonsPage: 0
+        readonly property int lightingPage: 2
+        readonly property int sensorPage: 3
+        readonly property int recoilPage: 4
+
+        function openPage(index) {
+            openScene()
+            scene.mainFrame.show(index)
+            scene.mainFrame.finishSlide()
+            compare(scene.mainFrame.currentPage, index)
+            return scene.mainFrame.pages[index]
+        }
+
+        // The frame's pages that report changes not yet applied.
+        function unappliedPages() {
+            var frame = scene.mainFrame
+            var found = []
+            for (var i = 0; i < frame.pages.length; ++i) {
+                if (frame.pages[i].hasUnappliedChanges())
+                    found.push(i)
+            }
+            return found
+        }
+
+        // ---- Outcome of a page's apply ---------------------------------------
+
+        // The mouse gives no answer to one Set of the apply and takes the
+        // Sets after it: the status settles on the failure, never on the
+        // success a later Set's answer would show.
+        function test_refusedSetAfterPageApplyShowsTheFailure_data() {
+            return [
+                {tag: "sensor: rate refused, stage taken", page: sensorPage, button: "sensorApply", refused: 0x01, takenAfter: 0x0B},
+                {tag: "lighting: effect refused", page: lightingPage, button: "colorApply", refused: 0x0D, takenAfter: -1},
+                {tag: "buttons: key matrix refused", page: buttonsPage, button: "kdApply", refused: 0x12, takenAfter: -1},
+                {tag: "recoil: key matrix refused, recoil taken", page: recoilPage, button: "pressGunApply", refused: 0x12, takenAfter: 0x04},
+            ]
+        }
+
+        function test_refusedSetAfterPageApplyShowsTheFailure(data) {
+            openPage(data.page)
+            var kinds = []
+            var record = function () { kinds.push(ui_Status.kind) }
+            ui_Status.changed.connect(record)
+            bench.refuseNext(data.refused)
+            click(data.button)
+            tryCompare(item("statusLine"), "kind", "failure", 10000)
+            verify(bench.waitIdle())
+            var codes = bench.exchanges().map(function (e) { return e.block[0] })
+            verify(codes.indexOf(data.refused) >= 0, "sent " + codes)
+            if (data.takenAfter >= 0)
+                verify(codes.lastIndexOf(data.takenAfter) > codes.indexOf(data.refused), "sent " + codes)
+            // Outcomes still on their way would show up here.
+            wait(50)
+            ui_Status.changed.disconnect(record)
+            compare(item("statusLine").kind, "failure")
+            compare(item("statusLine").text, "Not saved: the mouse did not confirm. Check the cable and try again.")
+            compare(kinds, ["working", "failure"])
+        }
+
+        function test_pageApplyShowsSuccessAfterTheAnswer_data() {
+            return [
+                {tag: "sensor", page: sensorPage, button: "sensorApply"},
+                {tag: "lighting", page: lightingPage, button: "colorApply"},
+                {tag: "buttons", page: buttonsPage, button: "kdApply"},
+                {tag: "recoil", page: recoilPage, button: "pressGunApply"},
+            ]
+        }
+
+        function test_pageApplyShowsSuccessAfterTheAnswer(data) {
+            openPage(data.page)
+            var seen = []
+            var record = function () { seen.push({kind: ui_Status.kind, exchanges: bench.exchanges().length}) }
+            ui_Status.changed.connect(record)
+            click(data.button)
+            tryCompare(item("statusLine"), "kind", "success", 10000)
+            ui_Status.changed.disconnect(record)
+            compare(item("statusLine").text, "Saved to the mouse")
+            compare(seen.map(function (s) { return s.kind }), ["working", "success"])
+            verify(seen[1].exchanges > 0, "success was shown before anything reached the mouse")
+        }
+
+        // ---- Changes not yet applied -----------------------------------------
+
+        // One page's change makes the window ask before it closes; that
+        // page's apply (or ALL SAVE, for the pages it sends) settles it.
+        function test_unappliedPageChangeMakesCloseAsk_data() {
+            return [
+                {tag: "sensor rate, own apply", page: sensorPage, settle: "sensorApply", settled: true,
+                 change: function (p) { p.rateIndex = (p.rateIndex + 1) % 4 }},
+                {tag: "sensor cursor speed, ALL SAVE", page: sensorPage, settle: "btnTotalApply", settled: true,
+                 change: function (p) { var s = findChild(p, "cursorSpeed"); s.index = (s.index + 3) % 11 }},
+                {tag: "lighting speed, own apply", page: lightingPage, settle: "colorApply", settled: true,
+                 change: function (p) { p.speedSlider.index = p.speedSlider.index === 0 ? 1 : 0 }},
+                {tag: "button function, own apply", page: buttonsPage, settle: "kdApply", settled: true,
+                 change: function (p) { click("kdMenu1"); click("kdMouseEntry9") }},
+                {tag: "button function, ALL SAVE", page: buttonsPage, settle: "btnTotalApply", settled: true,
+                 change: function (p) { click("kdMenu1"); click("kdMouseEntry9") }},
+                {tag: "recoil pull, own apply", page: recoilPage, settle: "pressGunApply", settled: true,
+                 change: function (p) { p.setY((Number(p.currentRecord[p.recoilTables.fY]) + 5) % 100) }},
+                // ALL SAVE does not reach the recoil page: its change stays.
+                {tag: "recoil fire time, ALL SAVE", page: recoilPage, settle: "btnTotalApply", settled: false,
+                 change: function (p) { p.fireTime = p.fireTime === 50 ? 60 : 50 }},
+            ]
+        }
+
+        function test_unappliedPageChangeMakesCloseAsk(data) {
+            var p = openPage(data.page)
+            compare(unappliedPages(), [])
+            verify(!scene.hasUnappliedChanges())
+            data.change(p)
+            compare(unappliedPages(), [data.page])
+            verify(scene.hasUnappliedChanges())
+            click(data.settle)
+            verify(bench.waitIdle())
+            compare(scene.hasUnappliedChanges(), !data.settled)
+        }
+
+        // A value changed and changed back is nothing to apply.
+        function test_changeUndoneIsNotUnapplied() {
+            var p = openPage(sensorPage)
+            var rate = p.rateIndex
+            p.rateIndex = (rate + 1) % 4
+            verify(scene.hasUnappliedChanges())
+            p.rateIndex = rate
+            verify(!scene.hasUnappliedChanges())
+        }
+
+        // ---- A profile changed by another program ----------------------------
+
+        // Another writer rewrites the current profile's file; the next read
+        // of the profile notices and the page shows the new value, unless
+        // it holds the user's own change not yet applied.
+        function test_profileRewrittenElsewhereRefreshesThePage_data() {
+            return [
+                {tag: "lighting", page: lightingPage, key: "color_R5/ledEffect", value: [3, 2, 5],
+                 shown: function (p) { return [p.effect, p.brightnessSlider.index, p.speedSlider.index] }, expected: [3, 2, 5]},
+                {tag: "sensor DPI", page: sensorPage, key: "sensor/dpi_R5", value: [800, 1600, 0, 0, 0, 0, 0, 0],
+                 shown: function (p) { return p.dpiValues.map(Number) }, expected: [800, 1600, 0, 0, 0, 0, 0, 0]},
+                {tag: "button 5", page: buttonsPage, key: "keydefine_R5/5", value: [1, 0, 0xF1, 0],
+                 shown: function (p) { return p.model.recordOf(5) }, expected: [1, 0, 0xF1, 0]},
+                {tag: "lighting with the user's change kept", page: lightingPage, key: "color_R5/ledEffect", value: [3, 2, 5],
+                 edit: function (p) { p.speedSlider.index = 4 },
+                 shown: function (p) { return [p.effect, p.brightnessSlider.index, p.speedSlider.index] }, expected: null},
+            ]
+        }
+
+        function test_profileRewrittenElsewhereRefreshesThePage(data) {
+            var p = openPage(data.page)
+            if (data.edit)
+                data.edit(p)
+            var before = JSON.stringify(data.shown(p))
+            verify(before !== JSON.stringify(data.value), "the row changes nothing")
+            verify(bench.setFileValue("setting/p1.bin", data.key, data.value))
+            var reloaded = 0
+            var count = function () { ++reloaded }
+            ui_View.profileReloaded.connect(count)
+            ui_View.getKeydefine(0)
+            tryVerify(function () { return reloaded === 1 }, 5000, "the rewrite was not noticed")
+            ui_View.profileReloaded.disconnect(count)
+            if (data.expected === null)
+                compare(JSON.stringify(data.shown(p)), before)
+            else
+                compare(data.shown(p), data.expected)
+            // The page holds what the file holds: nothing to apply.
+            compare(p.hasUnappliedChanges(), data.edit !== undefined)
+        }
+    }
+}
