@@ -295,6 +295,14 @@ Item {
                 y: paletteImage.keyPoint.y - height / 2
                 width: 15
                 height: 15
+                // A dark rim keeps it seen on the palette's light half.
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -1
+                    color: "transparent"
+                    border.color: "#C0000000"
+                    border.width: 1
+                }
                 Rectangle {
                     anchors.fill: parent
                     color: "transparent"
@@ -303,9 +311,11 @@ Item {
                 }
                 Rectangle {
                     anchors.centerIn: parent
-                    width: 3
-                    height: 3
+                    width: 5
+                    height: 5
                     color: Theme.highlightColor
+                    border.color: "#C0000000"
+                    border.width: 1
                 }
             }
         }
