@@ -434,10 +434,8 @@ bool TestBed::setFaultFromNow(size_t index, const std::string &assignment)
 {
     const std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Device &device = *m_devices.at(index);
-    Faults faults = device.faults;
-    if (!faults.set(assignment))
+    if (!device.faults.set(assignment))
         return false;
-    device.faults = faults;
     device.calls.clear();
     device.inputReports = 0;
     return true;
