@@ -344,6 +344,95 @@ Item {
             verify(!field.capturing, "Shift+Tab armed the field")
         }
 
+        // ---- Macro recording and clearing by keys -----------------------------
+
+        readonly property string pressTag: "      [按下]"
+        readonly property string releaseTag: "      [松开]"
+
+        function test_macroRecordsByKeys_data() {
+            return [
+                {tag: "Space, window first", start: "Space", stop: "Space", captureFirst: false},
+                {tag: "Space, capture first", start: "Space", stop: "Space", captureFirst: true},
+                {tag: "Enter, window first", start: "Enter", stop: "Enter", captureFirst: false},
+                {tag: "Enter, capture first", start: "Enter", stop: "Enter", captureFirst: true},
+                {tag: "Space to start, Return to stop, capture first", start: "Space", stop: "Return", captureFirst: true},
+                {tag: "by clicks", start: "", stop: "", captureFirst: true}
+            ]
+        }
+
+        // A recording started and stopped on the focused record button by a
+        // key holds neither that key's press nor its release, whichever of
+        // the key's two reports comes first; the keys between are recorded as
+        // a click-started recording records them.
+        function test_macroRecordsByKeys(data) {
+            var page = openPage(1)
+            page.newMacro()
+            var button = item("mcRecord")
+            button.forceActiveFocus()
+            var pressButton = function (key) {
+                if (key === "")
+                    mouseClick(button)
+                else
+                    typeKey(armingQtKeys[key], armingUsages[key], data.captureFirst)
+            }
+            pressButton(data.start)
+            verify(page.recording, "the recording did not start")
+            typeKey(Qt.Key_A, 0x04, data.captureFirst)
+            typeKey(Qt.Key_B, 0x05, data.captureFirst)
+            pressButton(data.stop)
+            verify(!page.recording, "the recording did not stop")
+            var expected = ["A" + pressTag, "A" + releaseTag, "B" + pressTag, "B" + releaseTag]
+            compare(page.stepTexts(), expected)
+            compare(ui_View.loadMacroIni(page.currentName), expected)
+            compare(focused(), "mcRecord")
+        }
+
+        function test_compactKeyFieldClearsByKeys_data() {
+            return [{tag: "Delete", key: Qt.Key_Delete, usage: 0x4C},
+                    {tag: "BackSpace", key: Qt.Key_Backspace, usage: 0x2A}]
+        }
+
+        // Delete and BackSpace on a combination key's field: a key to record
+        // while the field waits, else they clear it as its clear mark does.
+        function test_compactKeyFieldClearsByKeys(data) {
+            var field = focusField("kdComboKey2")
+            var page = scene.mainFrame.pages[0]
+            armByKeys(field, "Return", false)
+            typeKey(Qt.Key_B, 0x05, false)
+            compare(page.comboKey2, 0x05)
+
+            armByKeys(field, "Space", true)
+            typeKey(data.key, data.usage, false)
+            verify(!field.capturing)
+            compare(field.keyCode, data.usage, "armed, the key cleared the field")
+            compare(page.comboKey2, data.usage)
+
+            var mark = findChild(field, "clearMark")
+            var tips = []
+            var walk = function (it) {
+                if (it.objectName === "clearMarkTip" && it.visible)
+                    tips.push(it)
+                for (var i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(scene)
+            compare(tips.length, 1, "the focused field's clear mark shows no name")
+            verify(tips[0].owner === mark)
+            verify(findChild(tips[0], "hoverTipText").text !== "")
+
+            listen(field, "cleared")
+            typeKey(data.key, data.usage, true)
+            compare(field.keyCode, 0)
+            compare(page.comboKey2, 0)
+            compare(spy.count, 1)
+            verify(!field.capturing)
+            compare(focused(), "kdComboKey2")
+            verify(!mark.visible)
+            // An empty field has nothing to clear.
+            typeKey(data.key, data.usage, false)
+            compare(spy.count, 1)
+        }
+
         // ---- The palette -------------------------------------------------------
 
         function test_paletteChoosesByKeys_data() {

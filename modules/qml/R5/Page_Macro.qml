@@ -24,9 +24,16 @@ PageBase {
     property bool clipboardFromCut: false
     readonly property bool editable: currentName !== "" && !recording
     readonly property alias steps: stepModel
+    // The usage of the last step recorded while it is a key's press, else 0.
+    property int lastPressedUsage: 0
 
     ListModel {
         id: stepModel
+    }
+
+    // The key that started the recording from the keyboard.
+    ArmingKey {
+        id: startingKey
     }
 
     // ---- Life cycle ---------------------------------------------------------
@@ -41,12 +48,14 @@ PageBase {
     // A key event from the program ("detectKeyboard"): recorded while
     // recording, when the key has a name.
     function keyEvent(isDown, code) {
-        if (!recording)
+        var usage = Number(code)
+        if (!recording || startingKey.swallows(isDown, usage))
             return
-        var name = KeyNames.nameOf(code)
+        var name = KeyNames.nameOf(usage)
         if (name === "")
             return
         stepModel.append({value: name, tag: isDown ? KeyNames.pressTag : KeyNames.releaseTag})
+        lastPressedUsage = isDown ? usage : 0
         stepList.positionViewAtEnd()
     }
 
@@ -177,17 +186,26 @@ PageBase {
 
     // ---- Recording ----------------------------------------------------------
 
-    function startRecording() {
+    // `qtKey`: the key that pressed the record button, 0 for a click.
+    function startRecording(qtKey) {
         if (currentName === "" || recording)
             return
         stepModel.clear()
         selectedRow = -1
+        lastPressedUsage = 0
+        startingKey.hold(qtKey)
         recording = true
     }
 
-    function stopRecording() {
+    // The capture may report the stopping key's press before the button
+    // sees it: then it was recorded as the last step, and is no step.
+    function stopRecording(qtKey) {
         if (!recording)
             return
+        var stoppingUsage = startingKey.usageOf(qtKey)
+        if (stoppingUsage !== 0 && stoppingUsage === lastPressedUsage)
+            stepModel.remove(stepModel.count - 1)
+        startingKey.release()
         recording = false
         save()
     }
@@ -434,7 +452,8 @@ PageBase {
         toolTip: Texts.shown(page_Macro.recording ? "tip/stopRecording" : "tip/record")
         checked: page_Macro.recording
         enabled: page_Macro.currentName !== ""
-        onClicked: page_Macro.recording ? page_Macro.stopRecording() : page_Macro.startRecording()
+        onClicked: page_Macro.recording ? page_Macro.stopRecording(recordButton.clickKey)
+                                        : page_Macro.startRecording(recordButton.clickKey)
     }
 
     // A ring that pulses around the button while recording.

@@ -18,6 +18,8 @@ Item {
     property alias horizontalAlignment: label.horizontalAlignment
     property int textLeftMargin: 6
     property string toolTip: ""
+    // While `clicked` runs: the key that pressed the button, 0 for a click.
+    property int clickKey: 0
     readonly property bool hovered: area.containsMouse
     readonly property bool pressed: area.pressed
     readonly property bool highlighted: checked || area.containsMouse
@@ -82,7 +84,11 @@ Item {
 
     FocusFrame {
         id: focusFrame
-        onActivated: button.click()
+        onActivated: function (key) {
+            button.clickKey = key
+            button.click()
+            button.clickKey = 0
+        }
         onMenuRequested: button.rightClicked(button.width / 2, button.height / 2)
     }
 

@@ -11,7 +11,7 @@ import modules.qml
 Rectangle {
     id: frame
 
-    signal activated()
+    signal activated(int key)
     signal menuRequested()
 
     objectName: "focusFrame"
@@ -31,7 +31,7 @@ Rectangle {
             return
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             event.accepted = true
-            frame.activated()
+            frame.activated(event.key)
         } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
             event.accepted = true
             frame.menuRequested()

@@ -3,7 +3,8 @@ import modules.qml
 
 // Key capture field: after a click, or Enter, Return or Space while it has
 // the focus, the next key pressed anywhere (reported by the program through
-// "detectKeyboard") becomes the field's key.
+// "detectKeyboard") becomes the field's key. A `clearable` field that waits
+// for no key is emptied by Delete or BackSpace, as its clear mark does.
 Item {
     id: keyInput
 
@@ -14,17 +15,19 @@ Item {
     // Armed from the keyboard: Escape then cancels and keeps the key, where a
     // capture armed by a click takes Escape like any other key.
     property bool armedByKey: false
+    property bool clearable: false
     // The capture reports keys apart from the window, before or after the
     // window's own key event. The arming key's press is not the key to
     // record; and a recorded key's press, when it reaches the window
     // afterwards, must neither arm the field again nor move the focus. Each
     // is held until the capture or the window sees the key go up.
-    property int armingUsage: 0
+    readonly property ArmingKey armingKey: ArmingKey {}
     property int takenUsage: 0
     property int fontSize: Theme.fontSize
     readonly property string keyName: keyCode > 0 ? KeyNames.nameOf(keyCode) : ""
 
     signal keyCaptured(int code, string name)
+    signal cleared()
 
     implicitWidth: 170
     implicitHeight: 28
@@ -40,25 +43,23 @@ Item {
         capturing = false
     }
 
-    function arm(byKey, usage) {
+    // The user empties the field (its clear mark, Delete or BackSpace).
+    function clearByUser() {
+        clear()
+        cleared()
+    }
+
+    // Armed by the Qt key `armingQtKey`, or by a click (0).
+    function arm(armingQtKey) {
         Backend.view.playMedia_Index(4)
-        armedByKey = byKey
-        armingUsage = usage
+        armedByKey = armingQtKey !== 0
+        armingKey.hold(armingQtKey)
         capturing = true
     }
 
-    // The keyboard usage of a key that arms a focused field, or 0.
-    function armingUsageOf(key) {
-        switch (key) {
-        case Qt.Key_Space: return 0x2C
-        case Qt.Key_Return: return 0x28
-        case Qt.Key_Enter: return 0x58
-        default: return 0
-        }
-    }
     readonly property int escapeUsage: 0x29
 
-    onCapturingChanged: if (!capturing) armingUsage = 0
+    onCapturingChanged: if (!capturing) armingKey.release()
     onActiveFocusChanged: takenUsage = 0
 
     activeFocusOnTab: true
@@ -70,16 +71,22 @@ Item {
                 keyInput.capturing = false
             return
         }
-        var usage = keyInput.armingUsageOf(event.key)
-        if (usage === 0 || event.isAutoRepeat || (event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
+        if (event.isAutoRepeat || (event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
+            return
+        if (keyInput.clearable && keyInput.keyCode > 0 && (event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace)) {
+            event.accepted = true
+            keyInput.clearByUser()
+            return
+        }
+        if (keyInput.armingKey.usageOf(event.key) === 0)
             return
         event.accepted = true
-        keyInput.arm(true, usage)
+        keyInput.arm(event.key)
     }
     Keys.onReleased: function (event) {
         if (event.isAutoRepeat)
             return
-        keyInput.armingUsage = 0
+        keyInput.armingKey.release()
         keyInput.takenUsage = 0
     }
 
@@ -109,24 +116,22 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: keyInput.arm(false, 0)
+        onClicked: keyInput.arm(0)
     }
 
     Connections {
         target: Frame
-        enabled: keyInput.capturing || keyInput.armingUsage !== 0 || keyInput.takenUsage !== 0
+        enabled: keyInput.capturing || keyInput.armingKey.usage !== 0 || keyInput.takenUsage !== 0
         function onMsg_KB(isDown, usbCode) {
             var code = Number(usbCode) & 0xFF
-            if (code === 0)
+            if (code === 0 || keyInput.armingKey.swallows(isDown, code))
                 return
             if (!isDown) {
-                if (code === keyInput.armingUsage)
-                    keyInput.armingUsage = 0
                 if (code === keyInput.takenUsage)
                     keyInput.takenUsage = 0
                 return
             }
-            if (!keyInput.capturing || code === keyInput.armingUsage)
+            if (!keyInput.capturing)
                 return
             keyInput.takenUsage = code
             keyInput.capturing = false

@@ -6,13 +6,13 @@ import modules.qml
 KeyInput {
     id: keyInput2
 
-    signal cleared()
-
+    clearable: true
     implicitWidth: 120
     picture: "common/keyInput2"
     placeholder: "×"
 
     Text {
+        id: clearMark
         objectName: "clearMark"
         visible: keyInput2.keyCode > 0 && !keyInput2.capturing
         anchors.right: parent.right
@@ -27,10 +27,14 @@ KeyInput {
             anchors.fill: parent
             anchors.margins: -4
             hoverEnabled: true
-            onClicked: {
-                keyInput2.clear()
-                keyInput2.cleared()
-            }
+            onClicked: keyInput2.clearByUser()
         }
+    }
+
+    HoverTip {
+        owner: clearMark
+        text: Texts.shown("tip/clearKey")
+        hovered: clearArea.containsMouse
+        focused: keyInput2.activeFocus && clearMark.visible
     }
 }
