@@ -249,8 +249,12 @@ void SoundCuesTest::cueOneThenBackgroundStarts()
     QVERIFY(!cues.isPlaying(0));
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
 
-    QTRY_COMPARE_WITH_TIMEOUT(cues.player(1)->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+    // Played to its end, the chime leaves no pipeline behind: only the
+    // background's output stays on the sound server.
+    QTRY_VERIFY_WITH_TIMEOUT(!cues.player(1), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 5000);
+    QVERIFY(!cues.isPlaying(1));
+    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
     QCOMPARE(QUrl::fromLocalFile(cues.background()->file()), cues.sourceFor(0));
     QVERIFY(cues.sourceFor(0).toLocalFile().endsWith(QLatin1String("/modules/media/00.mp3")));
 }
