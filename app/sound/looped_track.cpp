@@ -3,9 +3,9 @@
 #include <QAudioBuffer>
 #include <QAudioDecoder>
 #include <QAudioSink>
-#include <QIODevice>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QIODevice>
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
