@@ -387,9 +387,14 @@ QVariantList Controller::getSelGundata(const QVariant &selGun) { return m_recoil
 
 void Controller::ui_01H_SetReportRate(uchar rate)
 {
+    recordReportRate(rate);
+    m_link->hid_01H_SetReportRate(rate);
+}
+
+void Controller::recordReportRate(uchar rate)
+{
     if (deviceKind() == 1)
         profile().setValue("sensor/reportRate_R5", rate);
-    m_link->hid_01H_SetReportRate(rate);
 }
 
 void Controller::ui_02H_SetCurrentProfile(int profile)
@@ -585,15 +590,19 @@ void Controller::sendScrollSwap(bool isSwap)
 
 void Controller::ui_0BH_SetCurrentDPIStage(uchar dpiStage)
 {
-    profile().setValue("sensor/stage_R5", dpiStage);
+    recordCurrentDPIStage(dpiStage);
     m_link->hid_0BH_SetCurrentDPIStage(dpiStage);
 }
 
+void Controller::recordCurrentDPIStage(uchar dpiStage) { profile().setValue("sensor/stage_R5", dpiStage); }
+
 void Controller::ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, const QVariantList &configs)
 {
-    profile().setValue("color_R5/ledEffect", configs);
+    recordLighting(configs);
     m_link->hid_0DH_SetRGBLedEffect(effect, option1, option2);
 }
+
+void Controller::recordLighting(const QVariantList &configs) { profile().setValue("color_R5/ledEffect", configs); }
 
 void Controller::ui_10H_SetLED8StageColor(uchar type, const QVariantList &src24)
 {
@@ -623,9 +632,14 @@ void Controller::sendDpiSet(uchar dpiStage, const QVariantList &src8)
 
 void Controller::ui_12H_SetKeyMatrix(const QVariantList &src64)
 {
+    recordKeyMatrix(src64);
+    sendKeyMatrix(src64);
+}
+
+void Controller::recordKeyMatrix(const QVariantList &src64)
+{
     for (int k = 0; k < kButtons; ++k)
         profile().setValue("keydefine_R5/" + QString::number(k), src64.mid(4 * k, 4));
-    sendKeyMatrix(src64);
 }
 
 void Controller::sendKeyMatrix(const QVariantList &src64)
@@ -754,5 +768,12 @@ bool Controller::getAcceleration() { return readAccelerationLogged(*m_pointer); 
 uint Controller::getCursorSpeed() { return profile().value("sensor/cursorSpeed_R5", 0).toUInt(); }
 
 uint Controller::getVerticalScrollLines() { return profile().value("sensor/verticalScrollLines_R5", 0).toUInt(); }
+
+void Controller::recordPointerSettings(uint cursorSpeed, uint lines, uint doubleClickSpeed)
+{
+    profile().setValue("sensor/cursorSpeed_R5", cursorSpeed);
+    profile().setValue("sensor/verticalScrollLines_R5", lines);
+    profile().setValue("sensor/doubleClickSpeed_R5", doubleClickSpeed);
+}
 
 uint Controller::getDoubleClickSpeed() { return profile().value("sensor/doubleClickSpeed_R5", 0).toUInt(); }

@@ -124,6 +124,14 @@ public:
     // (one warning naming the key). Each Set's outcome follows as
     // commandFinished. The profile file is left as it is.
     ProfileApplication applyProfile();
+    // What the Sets below record in the current profile, without sending:
+    // ALL SAVE records every page's values this way and then sends the
+    // profile once, with applyProfile().
+    void recordReportRate(uchar rate);
+    void recordCurrentDPIStage(uchar dpiStage);
+    void recordLighting(const QVariantList &configs);
+    void recordKeyMatrix(const QVariantList &src64);
+    void recordPointerSettings(uint cursorSpeed, uint lines, uint doubleClickSpeed);
 
     // Pictures and languages.
     QString getCustomFilePath();

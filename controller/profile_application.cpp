@@ -185,19 +185,21 @@ ProfileApplication Controller::applyProfile()
     }
     readProfileForSending(sent);
 
-    // In the order the pages send them: buttons (with the macros they play),
-    // sensor and lighting, then the desktop's pointer settings.
+    // Buttons (with the macros they play), sensor and lighting, then the
+    // desktop's pointer settings. The rate goes before the stage, as the
+    // pages send them, and before the scroll swap, which sends the rate
+    // byte it reads back.
     for (auto it = sent.macros.constBegin(); it != sent.macros.constEnd(); ++it)
         ui_13H_SetMacroKey(it.key(), it.value());
     sendKeyMatrix(toVariants(sent.records));
     sendDpiSet(uchar(sent.stageCount), toList(reinterpret_cast<const uchar *>(sent.dpiBytes.constData()), kDpiStages));
-    m_link->hid_0BH_SetCurrentDPIStage(uchar(sent.stage));
     if (sent.logoLight)
         sendIndicatorColours(2, toVariants(sent.indexes));
     else
         sendIndicatorColours(1, toVariants(sent.rgb));
     m_link->hid_0DH_SetRGBLedEffect(uchar(sent.lighting[0]), uchar(sent.option1), kLightingOption2);
     m_link->hid_01H_SetReportRate(uchar(sent.rateByte));
+    m_link->hid_0BH_SetCurrentDPIStage(uchar(sent.stage));
     sendScrollSwap(sent.scrollSwap);
     applyCursorSpeedIndex(*m_pointer, sent.pointer[0]);
     applyVerticalScrollLinesIndex(*m_pointer, sent.pointer[1]);

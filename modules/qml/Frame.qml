@@ -20,12 +20,22 @@ QtObject {
     signal msg_KB(var isDown, var usbCode)
     signal emptyAreaPressed()
     signal btnTotalResetClicked()
+    // ALL SAVE: the pages record their values in the profile, then saveAll()
+    // sends the profile and announces its outcome (applyProfile's answer).
     signal btnTotalApplyClicked()
+    signal profileApplied(var outcome)
     signal protectRequested(int ms)
 
     // Locks the window for `ms` milliseconds.
     function setProtectUI(ms) {
         protectRequested(ms)
+    }
+
+    // ALL SAVE: what every page shows reaches the profile and, in one go,
+    // the mouse.
+    function saveAll() {
+        btnTotalApplyClicked()
+        profileApplied(Backend.view.applyProfile())
     }
 
     // The Sets `send` makes settle into one status line.

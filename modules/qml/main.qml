@@ -186,15 +186,17 @@ Item {
         id: menu_Down
         status: root.windowStatus
         onBtnTotalResetClicked: Frame.btnTotalResetClicked()
-        onBtnTotalApplyClicked: Frame.btnTotalApplyClicked()
+        onBtnTotalApplyClicked: Frame.saveAll()
         // Every page is rewritten and sent: asked first.
         onResetRequested: confirmQuestion.ask(Texts.shown("status/resetQuestion"), function () {
             root.setProtectUI(800)
             Frame.sendInSequence(menu_Down.btnTotalResetClicked)
         })
+        // The profile's reads hold the window while it is sent; the lock
+        // counts from when the Sets are on their way.
         onApplyRequested: {
-            root.setProtectUI(2000)
             Frame.sendInSequence(menu_Down.btnTotalApplyClicked)
+            root.setProtectUI(2000)
         }
         y: 600
         enabled: !root.isSettingOpen

@@ -93,6 +93,13 @@ public:
     // "queriesFailed" | "unknownSensor", warnings: [text], sensor, macros:
     // {slot: name}}; each Set's outcome follows as commandOutcome.
     Q_INVOKABLE virtual QVariantMap applyProfile() = 0;
+    // What the Sets of the pages' apply record in the profile, not sent:
+    // ALL SAVE records every page this way before applyProfile().
+    Q_INVOKABLE virtual void recordReportRate(uchar rate) = 0;
+    Q_INVOKABLE virtual void recordCurrentDPIStage(uchar dpiStage) = 0;
+    Q_INVOKABLE virtual void recordLighting(const QVariantList &configs) = 0;
+    Q_INVOKABLE virtual void recordKeyMatrix(const QVariantList &src64) = 0;
+    Q_INVOKABLE virtual void recordPointerSettings(uint cursorSpeed, uint lines, uint doubleClickSpeed) = 0;
     // The game profiles panel: each answers {ok, error, ...}.
     Q_INVOKABLE virtual QVariantMap gameRules() const = 0;
     Q_INVOKABLE virtual QVariantMap addGameRule(const QString &match, const QString &profile) = 0;

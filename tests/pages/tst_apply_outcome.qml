@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import modules.qml
 
 // A page's own apply against the real view and the emulated mouse: the status
 // line tells what the mouse made of every Set, a change not yet applied is
@@ -92,6 +93,75 @@ Item {
             compare(item("statusLine").text, "Saved to the mouse")
             compare(seen.map(function (s) { return s.kind }), ["working", "success"])
             verify(seen[1].exchanges > 0, "success was shown before anything reached the mouse")
+        }
+
+        // ---- ALL SAVE and r5ctl apply ------------------------------------------
+
+        // The Sets of the exchanges, as the mouse decoded them; the reads
+        // around them and r5ctl's opening handshake (code 0) are the
+        // sender's own business.
+        function setsOf(exchanges) {
+            return exchanges.filter(function (e) { return e.block[0] > 0 && e.block[0] < 0x80 })
+                            .map(function (e) { return JSON.stringify({block: e.block, payload: e.payload}) })
+        }
+
+        // ALL SAVE sends the profile as r5ctl apply does: the same Sets, in
+        // the same order, and the same desktop pointer settings.
+        function test_allSaveSendsWhatR5ctlApplySends_data() {
+            return [
+                {tag: "profile as loaded", change: function () {}, reached: function () {}},
+                {tag: "every page edited", change: function () {
+                    var sensor = scene.mainFrame.pages[sensorPage]
+                    sensor.rateIndex = (sensor.rateIndex + 1) % 4
+                    var speed = findChild(sensor, "cursorSpeed")
+                    speed.index = (speed.index + 3) % 11
+                    sensor.selectStage(0)
+                    var lighting = scene.mainFrame.pages[lightingPage]
+                    lighting.speedSlider.index = lighting.speedSlider.index === 0 ? 1 : 0
+                    scene.mainFrame.pages[buttonsPage].model.setRecord(5, [1, 0, 0xF1, 0])
+                }, reached: function () {
+                    var mouse = bench.firmware()
+                    compare(mouse.reportRate, MouseValues.reportRateByte(scene.mainFrame.pages[sensorPage].rateIndex))
+                    compare(mouse.dpiStage, 1)
+                    compare(mouse.layers[0].slice(20, 24), [1, 0, 0xF1, 0])
+                }},
+            ]
+        }
+
+        function test_allSaveSendsWhatR5ctlApplySends(data) {
+            openScene()
+            data.change()
+            verify(bench.waitIdle())
+            bench.clearTrace()
+            var pointerBefore = bench.pointerLog().length
+            click("btnTotalApply")
+            verify(bench.waitIdle())
+            var windowSets = setsOf(bench.exchanges())
+            var windowPointer = bench.pointerLog().slice(pointerBefore)
+            verify(!scene.hasUnappliedChanges())
+            data.reached()
+
+            bench.clearTrace()
+            pointerBefore = bench.pointerLog().length
+            compare(bench.runR5ctl(["apply", "1"]), 0, bench.r5ctlOutput())
+            verify(bench.waitIdle())
+            var codes = windowSets.map(function (s) { return JSON.parse(s).block[0] })
+            verify(codes.indexOf(0x12) >= 0 && codes.indexOf(0x01) >= 0 && codes.indexOf(0x0B) > codes.indexOf(0x01), "sent " + codes)
+            compare(windowSets, setsOf(bench.exchanges()))
+            compare(windowPointer.length, 3)
+            compare(windowPointer, bench.pointerLog().slice(pointerBefore))
+        }
+
+        // A mouse that answers nothing gets nothing from ALL SAVE: the pages'
+        // values stay recorded in the profile but not applied.
+        function test_allSaveToSilentMouseLeavesPagesUnapplied() {
+            var p = openPage(sensorPage)
+            p.rateIndex = (p.rateIndex + 1) % 4
+            bench.setMousePlugged(false)
+            click("btnTotalApply")
+            verify(bench.waitIdle())
+            compare(unappliedPages(), [sensorPage])
+            compare(Number(bench.profileValue("sensor/reportRate_R5")), MouseValues.reportRateByte(p.rateIndex))
         }
 
         // ---- Changes not yet applied -----------------------------------------

@@ -192,10 +192,17 @@ PageBase {
         markApplied()
     }
 
+    function record() {
+        var v = appliedValues()
+        Backend.view.recordReportRate(MouseValues.reportRateByte(v[0]))
+        Backend.view.recordPointerSettings(v[1], v[2], v[3])
+        Backend.view.recordCurrentDPIStage(v[4] + 1)
+    }
+
     Connections {
         target: Frame
         function onBtnTotalResetClicked() { page_Sensor.reset() }
-        function onBtnTotalApplyClicked() { page_Sensor.apply() }
+        function onBtnTotalApplyClicked() { page_Sensor.recordForAllSave() }
     }
 
     // A pointer setting: caption, slider (the row's child), what the system gets.
