@@ -193,10 +193,10 @@ PageBase {
     }
 
     function record() {
-        var v = appliedValues()
-        Backend.view.recordReportRate(MouseValues.reportRateByte(v[0]))
-        Backend.view.recordPointerSettings(v[1], v[2], v[3])
-        Backend.view.recordCurrentDPIStage(v[4] + 1)
+        var values = appliedValues()
+        Backend.view.recordReportRate(MouseValues.reportRateByte(values[0]))
+        Backend.view.recordPointerSettings(values[1], values[2], values[3])
+        Backend.view.recordCurrentDPIStage(values[4] + 1)
     }
 
     Connections {
