@@ -1,5 +1,7 @@
 #include "sound_cues.h"
 
+#include "looped_track.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
@@ -28,6 +30,8 @@ SoundCues::~SoundCues()
         if (p)
             p->stop();
     }
+    if (m_background)
+        m_background->stop();
 }
 
 QMediaPlayer *SoundCues::pipeline(int index)
@@ -39,10 +43,7 @@ QMediaPlayer *SoundCues::pipeline(int index)
     // is switched off never needs.
     auto *player = new QMediaPlayer(this);
     player->setAudioOutput(new QAudioOutput(player));
-    if (index == 0) {
-        // Looped by the pipeline itself: the track is not reloaded at each end.
-        player->setLoops(QMediaPlayer::Infinite);
-    } else if (index == 1) {
+    if (index == 1) {
         // The background starts once the start chime has ended. The start is
         // queued so that the chime's player is not touched from inside its
         // own status signal.
@@ -64,11 +65,13 @@ QUrl SoundCues::sourceFor(int index) const
 
 const QMediaPlayer *SoundCues::player(int index) const
 {
-    return index >= 0 && index < PlayerCount ? m_players[index] : nullptr;
+    return index >= 1 && index < PlayerCount ? m_players[index] : nullptr;
 }
 
 bool SoundCues::isPlaying(int index) const
 {
+    if (index == 0)
+        return m_background && m_background->isPlaying();
     // A player handed an unplayable file keeps saying it plays.
     const QMediaPlayer *p = player(index);
     return p && p->playbackState() == QMediaPlayer::PlayingState
@@ -124,6 +127,12 @@ void SoundCues::start(int index)
     const QUrl source = sourceFor(index);
     if (!QFileInfo::exists(source.toLocalFile()) || !soundServerAnswers())
         return;
+    if (index == 0) {
+        if (!m_background)
+            m_background = new LoopedTrack(this);
+        m_background->play(source.toLocalFile(), QMediaDevices::defaultAudioOutput());
+        return;
+    }
     QMediaPlayer *player = pipeline(index);
     player->setSource(source);
     player->play();
@@ -131,6 +140,11 @@ void SoundCues::start(int index)
 
 void SoundCues::clearPlayer(int index)
 {
+    if (index == 0) {
+        if (m_background)
+            m_background->stop();
+        return;
+    }
     if (QMediaPlayer *player = m_players[index]) {
         player->stop();
         player->setSource(QUrl());

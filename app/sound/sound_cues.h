@@ -8,13 +8,15 @@
 
 #include <array>
 
+class LoopedTrack;
 class QMediaPlayer;
 
-// The background track and the four user-action cues. Player 0 plays the
-// background, looped, players 1 to 4 the cue of the same number; each has its
-// own audio output so that cues and the background play at the same time.
-// A player is built when its sound is first played; with no sound server to
-// play to, none is built and every sound stays silent for the run.
+// The background track and the four user-action cues. Sound 0, the
+// background, is decoded once and looped from memory (LoopedTrack); players 1
+// to 4 play the cue of the same number. Each has its own audio output so that
+// cues and the background play at the same time. A player is built when its
+// sound is first played; with no sound server to play to, none is built and
+// every sound stays silent for the run.
 class SoundCues : public QObject, public SoundCuePlayer
 {
     Q_OBJECT
@@ -35,8 +37,10 @@ public:
     QUrl sourceFor(int index) const;
 
     // Read-only access for observers (tests, diagnostics); nullptr outside
-    // 0..4 and until that sound is first played.
+    // 1..4 and until that cue is first played.
     const QMediaPlayer *player(int index) const;
+    // The background's player; nullptr until the background first plays.
+    const LoopedTrack *background() const { return m_background; }
     // Playing a sound it could load (an unplayable file does not count).
     bool isPlaying(int index) const;
 
@@ -61,7 +65,9 @@ private:
 
     QString m_mediaDir;
     bool m_audioEnabled = true;
+    // Indexed by sound number; 0 stays empty, the background has its own.
     std::array<QMediaPlayer *, PlayerCount> m_players{};
+    LoopedTrack *m_background = nullptr;
     // Bumped by clearAllMedia(), so that a background start queued before it
     // is dropped and the silence holds.
     quint64 m_clearCount = 0;

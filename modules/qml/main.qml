@@ -85,6 +85,9 @@ Item {
         closeAnimation.stop()
         isOpened = false
         height = 600
+        root.visible = true
+        Backend.view.playMedia_Index(1)
+        openAnimation.startedAt = Date.now()
         openAnimation.start()
     }
 
@@ -187,14 +190,17 @@ Item {
         status: root.windowStatus
         onBtnTotalResetClicked: Frame.btnTotalResetClicked()
         onBtnTotalApplyClicked: Frame.saveAll()
-        // Every page is rewritten and sent: asked first.
+        // Every page is rewritten and sent: asked first. Both reach the pages
+        // the user has not opened yet too, so these are made first.
         onResetRequested: confirmQuestion.ask(Texts.shown("status/resetQuestion"), function () {
             root.setProtectUI(800)
+            main_R5.makeAllPages()
             Frame.sendInSequence(menu_Down.btnTotalResetClicked)
         })
         // The profile's reads hold the window while it is sent; the lock
         // counts from when the Sets are on their way.
         onApplyRequested: {
+            main_R5.makeAllPages()
             Frame.sendInSequence(menu_Down.btnTotalApplyClicked)
             root.setProtectUI(2000)
         }
@@ -268,61 +274,67 @@ Item {
         }
     }
 
-    SequentialAnimation {
+    // The opening, one step a row: the logo fades in, then rises; background
+    // and decorations fade in; then the bars and the model frame's menus
+    // slide in, and after the menus the page container. Start and span are in
+    // animation times. It is drawn on a clock of its own at a modest frame
+    // rate and in whole pixels: the same course as a 60 Hz animation with
+    // about half its frames, most of which repaint the whole window.
+    readonly property var openingSteps: [
+        {target: decoration.webLogo, property: "opacity", from: 0, to: 1, start: 0, span: 1, easing: "inCirc"},
+        {target: decoration.webLogo, property: "y", from: 270, to: 4, start: 1, span: 1.5, easing: "outExpo"},
+        {target: environment, property: "opacity", from: 0, to: 1, start: 2.5, span: 1, easing: "outCirc"},
+        {target: decoration, property: "decorationOpacity", from: 0, to: 1, start: 2.5, span: 1, easing: "outCirc"},
+        {target: menu_Up, property: "y", from: -600, to: 0, start: 3.5, span: 1, easing: "outElastic"},
+        {target: menu_Down, property: "y", from: 600, to: 600 - menu_Down.height, start: 3.5, span: 1, easing: "outElastic"},
+        {target: main_R5.menuProf, property: "x", from: 1000, to: main_R5.menuProfX, start: 3.5, span: 1, easing: "outElastic"},
+        {target: main_R5.menuFunc, property: "x", from: -150, to: main_R5.menuFuncX, start: 3.5, span: 1, easing: "outElastic"},
+        {target: main_R5.pageContainer, property: "y", from: 600, to: main_R5.pageContainerY, start: 4.5, span: 1, easing: "outCubic"}
+    ]
+
+    // Qt's easing curves of the same names, for progress t from 0 to 1.
+    function eased(easing, t) {
+        switch (easing) {
+        case "inCirc": return 1 - Math.sqrt(1 - t * t)
+        case "outCirc": return Math.sqrt(1 - (t - 1) * (t - 1))
+        case "outCubic": return Math.pow(t - 1, 3) + 1
+        case "outExpo": return t >= 1 ? 1 : 1.001 * (1 - Math.pow(2, -10 * t))
+        case "outElastic": // amplitude 1, period 0.3
+            return t <= 0 ? 0 : (t >= 1 ? 1 : Math.pow(2, -10 * t) * Math.sin((t - 0.075) * 2 * Math.PI / 0.3) + 1)
+        }
+        return t
+    }
+
+    // Sets every step that has begun to where it is `elapsed` ms into the opening.
+    function showOpeningAt(elapsed) {
+        var time = Theme.animationSpeed
+        var end = 0
+        for (var i = 0; i < openingSteps.length; ++i) {
+            var step = openingSteps[i]
+            var begin = step.start * time
+            var span = step.span * time
+            end = Math.max(end, begin + span)
+            if (elapsed < begin)
+                continue
+            var t = span > 0 ? Math.min(1, (elapsed - begin) / span) : 1
+            var value = step.from + (step.to - step.from) * eased(step.easing, t)
+            step.target[step.property] = step.property === "opacity" || step.property === "decorationOpacity"
+                                         ? value : Math.round(value)
+        }
+        return elapsed >= end
+    }
+
+    Timer {
         id: openAnimation
-        ScriptAction {
-            script: {
-                root.visible = true
-                Backend.view.playMedia_Index(1)
+        interval: 33
+        repeat: true
+        triggeredOnStart: true
+        property double startedAt: 0
+        onTriggered: {
+            if (root.showOpeningAt(Date.now() - startedAt)) {
+                stop()
+                root.isOpened = true
             }
-        }
-        NumberAnimation {
-            target: decoration.webLogo; property: "opacity"; from: 0; to: 1
-            duration: Theme.animationSpeed; easing.type: Easing.InCirc
-        }
-        NumberAnimation {
-            target: decoration.webLogo; property: "y"; from: 270; to: 4
-            duration: Theme.animationSpeed * 1.5; easing.type: Easing.OutExpo
-        }
-        ParallelAnimation {
-            NumberAnimation {
-                target: environment; property: "opacity"; from: 0; to: 1
-                duration: Theme.animationSpeed; easing.type: Easing.OutCirc
-            }
-            NumberAnimation {
-                target: decoration; property: "decorationOpacity"; from: 0; to: 1
-                duration: Theme.animationSpeed; easing.type: Easing.OutCirc
-            }
-        }
-        ParallelAnimation {
-            NumberAnimation {
-                target: menu_Up; property: "y"; from: -600; to: 0
-                duration: Theme.animationSpeed; easing.type: Easing.OutElastic
-            }
-            NumberAnimation {
-                target: menu_Down; property: "y"; from: 600; to: 600 - menu_Down.height
-                duration: Theme.animationSpeed; easing.type: Easing.OutElastic
-            }
-            // The model frame's power-on: both menus, then the page container.
-            SequentialAnimation {
-                ParallelAnimation {
-                    NumberAnimation {
-                        target: main_R5.menuProf; property: "x"; from: 1000; to: main_R5.menuProfX
-                        duration: Theme.animationSpeed; easing.type: Easing.OutElastic
-                    }
-                    NumberAnimation {
-                        target: main_R5.menuFunc; property: "x"; from: -150; to: main_R5.menuFuncX
-                        duration: Theme.animationSpeed; easing.type: Easing.OutElastic
-                    }
-                }
-                NumberAnimation {
-                    target: main_R5.pageContainer; property: "y"; from: 600; to: main_R5.pageContainerY
-                    duration: Theme.animationSpeed; easing.type: Easing.OutCubic
-                }
-            }
-        }
-        ScriptAction {
-            script: root.isOpened = true
         }
     }
 

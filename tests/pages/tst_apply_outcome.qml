@@ -27,12 +27,13 @@ Item {
             return scene.mainFrame.pages[index]
         }
 
-        // The frame's pages that report changes not yet applied.
+        // The frame's pages that report changes not yet applied (a page not
+        // made yet has none).
         function unappliedPages() {
             var frame = scene.mainFrame
             var found = []
             for (var i = 0; i < frame.pages.length; ++i) {
-                if (frame.pages[i].hasUnappliedChanges())
+                if (frame.pages[i] && frame.pages[i].hasUnappliedChanges())
                     found.push(i)
             }
             return found
@@ -111,17 +112,17 @@ Item {
             return [
                 {tag: "profile as loaded", change: function () {}, reached: function () {}},
                 {tag: "every page edited", change: function () {
-                    var sensor = scene.mainFrame.pages[sensorPage]
+                    var sensor = scene.mainFrame.page(sensorPage)
                     sensor.rateIndex = (sensor.rateIndex + 1) % 4
                     var speed = findChild(sensor, "cursorSpeed")
                     speed.index = (speed.index + 3) % 11
                     sensor.selectStage(0)
-                    var lighting = scene.mainFrame.pages[lightingPage]
+                    var lighting = scene.mainFrame.page(lightingPage)
                     lighting.speedSlider.index = lighting.speedSlider.index === 0 ? 1 : 0
-                    scene.mainFrame.pages[buttonsPage].model.setRecord(5, [1, 0, 0xF1, 0])
+                    scene.mainFrame.page(buttonsPage).model.setRecord(5, [1, 0, 0xF1, 0])
                 }, reached: function () {
                     var mouse = bench.firmware()
-                    compare(mouse.reportRate, MouseValues.reportRateByte(scene.mainFrame.pages[sensorPage].rateIndex))
+                    compare(mouse.reportRate, MouseValues.reportRateByte(scene.mainFrame.page(sensorPage).rateIndex))
                     compare(mouse.dpiStage, 1)
                     compare(mouse.layers[0].slice(20, 24), [1, 0, 0xF1, 0])
                 }},

@@ -19,7 +19,9 @@ Item {
         SignalSpy { id: sensorSpy; signalName: "initialised" }
         SignalSpy { id: gunSpy; signalName: "initialised" }
 
+        // Pages are made when first shown; these tests watch all five.
         function spyOnPages() {
+            frame().makeAllPages()
             var spies = [keydefineSpy, macroSpy, colorSpy, sensorSpy, gunSpy]
             for (var i = 0; i < spies.length; ++i) {
                 spies[i].target = frame().pages[i]
@@ -34,7 +36,7 @@ Item {
         function visiblePages() {
             var v = []
             for (var i = 0; i < frame().pages.length; ++i)
-                if (frame().pages[i].visible)
+                if (frame().pages[i] && frame().pages[i].visible)
                     v.push(i)
             return v
         }
@@ -98,6 +100,70 @@ Item {
             compare(order.slice(0, 2), ["logoFade", "logoRise"])
             verify(order.indexOf("topBar") > 1 && order.indexOf("functionMenu") > 1, order.join(", "))
             compare(order[order.length - 1], "container")
+        }
+
+        function madePages() {
+            return frame().pages.filter(function (page) { return page !== null }).length
+        }
+
+        function textsShownIn(top) {
+            var texts = []
+            var walk = function (it) {
+                if (it.visible && typeof it.text === "string")
+                    texts.push(it.text)
+                for (var i = 0; it.visible && i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(top)
+            return texts
+        }
+
+        function showPage(index) {
+            frame().show(index)
+            frame().finishSlide()
+            return frame().pages[index]
+        }
+
+        function test_pageMadeOnFirstShow_data() {
+            return [0, 1, 2, 3, 4].map(function (i) { return {tag: "page " + i, index: i} })
+        }
+
+        // A page made when the user first opens it shows what it would have
+        // shown had it been made with the scene, and it is kept afterwards.
+        function test_pageMadeOnFirstShow(data) {
+            loadScene()
+            frame().makeAllPages()
+            scene.initUI()
+            scene.run()
+            tryCompare(scene, "isOpened", true, 5000)
+            var madeAtStart = textsShownIn(showPage(data.index))
+            verify(madeAtStart.length > 0)
+            scene.destroy()
+
+            openScene()
+            compare(madePages(), 0)
+            var page = showPage(data.index)
+            compare(madePages(), 1)
+            compare(textsShownIn(page), madeAtStart)
+
+            showPage(-1)
+            compare(showPage(data.index), page)
+            compare(madePages(), 1)
+        }
+
+        // ALL RESET and ALL SAVE reach the pages nobody opened yet.
+        function test_bottomBarMakesEveryPage_data() {
+            return [{tag: "all reset", button: "btnTotalReset", confirmed: true},
+                    {tag: "all save", button: "btnTotalApply", confirmed: false}]
+        }
+
+        function test_bottomBarMakesEveryPage(data) {
+            openScene()
+            compare(madePages(), 0)
+            click(data.button)
+            if (data.confirmed)
+                click("confirmYes")
+            compare(madePages(), 5)
         }
 
         function test_functionMenu_data() {

@@ -1,4 +1,5 @@
 #include "sound_cues.h"
+#include "looped_track.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -35,6 +36,7 @@ private slots:
     void cuesOverlapAndRestartFromTheBeginning();
     void clearThenDisableLeavesEverythingSilent();
     void backgroundLoopsWhenItEnds();
+    void backgroundIsDecodedOnce();
     void unplayableFilesStaySilent_data();
     void unplayableFilesStaySilent();
 
@@ -73,7 +75,7 @@ bool SoundCuesTest::nothingPlays(const SoundCues &cues) const
         if (cues.isPlaying(i) || (player && !player->source().isEmpty()))
             return false;
     }
-    return true;
+    return !cues.background() || !cues.background()->isPlaying();
 }
 
 void SoundCuesTest::initTestCase()
@@ -221,6 +223,7 @@ void SoundCuesTest::requestsThatPlayNothing()
     // A request that plays nothing builds no media pipeline either.
     for (int i = 0; i < SoundCues::PlayerCount; ++i)
         QVERIFY2(!cues.player(i), qPrintable(QString::number(i)));
+    QVERIFY(!cues.background());
 }
 
 void SoundCuesTest::directBackgroundIgnoresTheSwitch()
@@ -229,9 +232,9 @@ void SoundCuesTest::directBackgroundIgnoresTheSwitch()
     cues.setEnableAudio(false);
     cues.playMedia_Background();
     QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 5000);
-    QCOMPARE(cues.player(0)->source(), QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("modules/media/00.mp3"))));
+    QCOMPARE(cues.background()->file(), QDir::current().absoluteFilePath(QStringLiteral("modules/media/00.mp3")));
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
-    for (int i = 1; i < SoundCues::PlayerCount; ++i)
+    for (int i = 0; i < SoundCues::PlayerCount; ++i)
         QVERIFY2(!cues.player(i), "a cue that was never played has no pipeline");
 }
 
@@ -247,7 +250,7 @@ void SoundCuesTest::cueOneThenBackgroundStarts()
 
     QTRY_COMPARE_WITH_TIMEOUT(cues.player(1)->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 5000);
-    QCOMPARE(cues.player(0)->source(), cues.sourceFor(0));
+    QCOMPARE(QUrl::fromLocalFile(cues.background()->file()), cues.sourceFor(0));
     QVERIFY(cues.sourceFor(0).toLocalFile().endsWith(QLatin1String("/modules/media/00.mp3")));
 }
 
@@ -273,7 +276,10 @@ void SoundCuesTest::cuesOverlapAndRestartFromTheBeginning()
 void SoundCuesTest::clearThenDisableLeavesEverythingSilent()
 {
     SoundCues cues;
-    for (int i = 0; i <= 4; ++i)
+    // The background plays once decoded, which may outlast the short cues.
+    cues.playMedia_Index(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 10000);
+    for (int i = 1; i <= 4; ++i)
         cues.playMedia_Index(uchar(i));
     QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0) && cues.isPlaying(1) && cues.isPlaying(2), 5000);
 
@@ -297,28 +303,42 @@ void SoundCuesTest::backgroundLoopsWhenItEnds()
 {
     SoundCues cues(m_shortLoopDir);
     cues.playMedia_Background();
-    const QMediaPlayer *background = cues.player(0);
+    const LoopedTrack *background = cues.background();
     QVERIFY(background);
-    // A loop shows as the position going back to the start while the track
-    // plays on, from the source it was given once.
-    int loops = 0, reloads = 0;
-    qint64 lastPosition = 0;
-    connect(background, &QMediaPlayer::positionChanged, this, [&](qint64 position) {
-        if (position + 300 < lastPosition)
-            ++loops;
-        lastPosition = position;
-    });
-    connect(background, &QMediaPlayer::sourceChanged, this, [&] { ++reloads; });
-    QTRY_VERIFY_WITH_TIMEOUT(loops >= 2, 10000);
+    QCOMPARE(background->file(), m_shortLoopDir + QStringLiteral("/00.mp3"));
+    // The one-second track is handed over from its beginning again and again
+    // while one output plays it on.
+    QSignalSpy loops(background, &LoopedTrack::looped);
+    QTRY_VERIFY_WITH_TIMEOUT(loops.count() >= 3, 15000);
     QVERIFY(cues.isPlaying(0));
-    QCOMPARE(reloads, 0);
-    QCOMPARE(background->source(), QUrl::fromLocalFile(m_shortLoopDir + QStringLiteral("/00.mp3")));
+    QCOMPARE(background->errorString(), QString());
+    QCOMPARE(sinkInputs(), 1);
 
     // Clearing stops the loop for good.
     cues.clearAllMedia();
+    QVERIFY(!cues.isPlaying(0));
+    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 0, 5000);
+    const int loopsWhenCleared = background->loopCount();
     QTest::qWait(1500);
     QVERIFY(nothingPlays(cues));
-    QCOMPARE(background->playbackState(), QMediaPlayer::StoppedState);
+    QCOMPARE(background->loopCount(), loopsWhenCleared);
+}
+
+// Started again after a clear, the track plays at once from the samples it
+// holds: no second decoding stands between the request and the output.
+void SoundCuesTest::backgroundIsDecodedOnce()
+{
+    SoundCues cues(m_shortLoopDir);
+    cues.playMedia_Background();
+    QVERIFY(!cues.isPlaying(0));
+    QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 10000);
+    cues.clearAllMedia();
+    QVERIFY(!cues.isPlaying(0));
+    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 0, 5000);
+
+    cues.playMedia_Background();
+    QVERIFY(cues.isPlaying(0));
+    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
 }
 
 void SoundCuesTest::unplayableFilesStaySilent_data()
@@ -350,6 +370,8 @@ void SoundCuesTest::unplayableFilesStaySilent()
     for (int i = 0; i <= 4; ++i)
         QVERIFY2(!cues.isPlaying(i), qPrintable(QString::number(i)));
     QCOMPARE(sinkInputs(), 0);
+    if (garbage)
+        QTRY_VERIFY_WITH_TIMEOUT(!cues.background()->errorString().isEmpty(), 5000);
 }
 
 QTEST_MAIN(SoundCuesTest)

@@ -1,4 +1,5 @@
 #include "sound_cues.h"
+#include "looped_track.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,7 @@ void SoundWithoutServerTest::oneAttemptThenSilence()
         QVERIFY2(!cues.player(i), qPrintable(QString::number(i)));
         QVERIFY(!cues.isPlaying(i));
     }
+    QVERIFY(!cues.background());
 }
 
 QTEST_MAIN(SoundWithoutServerTest)

@@ -115,6 +115,10 @@ int main(int argc, char *argv[])
     QQuickItem *root = window.view()->rootObject();
     KeyWatch keys;
     QObject::connect(root, SIGNAL(msg_KB(QVariant, QVariant)), &keys, SLOT(report(QVariant, QVariant)));
+    // Pages are made when first shown: the macro page is opened as a user would.
+    QObject *frame = root->property("mainFrame").value<QObject *>();
+    if (frame)
+        QMetaObject::invokeMethod(frame, "show", Q_ARG(QVariant, QVariant(1)));
     QQuickItem *page = macroPage(root);
     if (page)
         watchRecording(page);

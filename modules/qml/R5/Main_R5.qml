@@ -4,7 +4,9 @@ import "../common"
 
 // The model's frame: function menu, profile menu and the page container with
 // the five pages. It starts the pages, switches them, and re-initialises them
-// when the profile changes.
+// when the profile changes. A page is made when it is first shown (or when an
+// operation needs every page) and kept from then on, so a page the user never
+// opened holds nothing unsaved and costs nothing at start.
 Item {
     id: frameR5
     width: 1000
@@ -16,7 +18,9 @@ Item {
     readonly property alias menuFunc: menu_Func
     readonly property alias menuProf: menu_Prof
     readonly property alias pageContainer: container
-    readonly property var pages: [page_Keydefine, page_Macro, page_Color, page_Sensor, page_pressGun]
+    readonly property var pageLoaders: [keydefineLoader, macroLoader, colorLoader, sensorLoader, pressGunLoader]
+    // The pages made so far; null for one not made yet (see page()).
+    readonly property var pages: pageLoaders.map(function (loader) { return loader.item })
     readonly property var pageTitles: [Texts.strOr(74, "KEY"), Texts.strOr(75, "MACRO"), Texts.strOr(76, "COLOR"),
                                        Texts.strOr(86, "SENSOR"), Texts.strOr(119, "pressGun")]
 
@@ -24,6 +28,7 @@ Item {
     property int currentProfile: 0
     property var deviceConfig: []
     property var layoutStrings: []
+    property bool initialised: false
     property int lastKey: 0
     readonly property bool sliding: slideAnimation.running
 
@@ -33,12 +38,40 @@ Item {
     function initUI() {
         var config = Backend.view.loadDeviceApConfig()
         deviceConfig = config ? config : []
-        page_Keydefine.initUI()
-        page_Macro.initUI()
-        page_Color.initUI(deviceConfig)
-        page_Sensor.initUI()
-        page_pressGun.initUI()
+        initialised = true
+        for (var i = 0; i < pages.length; ++i) {
+            if (pages[i])
+                initPage(i)
+        }
         pagesInitialised()
+    }
+
+    function initPage(index) {
+        var made = pageLoaders[index].item
+        if (index === 2)
+            made.initUI(deviceConfig)
+        else
+            made.initUI()
+    }
+
+    // The page at `index`, made now if it was not yet: a new page is labelled
+    // and reads its values as if it had been there from the start.
+    function page(index) {
+        var loader = pageLoaders[index]
+        if (!loader.active) {
+            loader.active = true
+            if (layoutStrings.length > 0)
+                loader.item.translate(layoutStrings)
+            if (initialised)
+                initPage(index)
+        }
+        return loader.item
+    }
+
+    // For the operations that reach pages the user has not opened (ALL RESET, ALL SAVE).
+    function makeAllPages() {
+        for (var i = 0; i < pageLoaders.length; ++i)
+            page(i)
     }
 
     // Selecting a profile: the program switches, then the pages that show
@@ -46,24 +79,29 @@ Item {
     function selectProfile(index) {
         Backend.view.ui_02H_SetCurrentProfile(index)
         currentProfile = index
-        page_Keydefine.initUI()
-        page_Color.refresh()
-        page_Sensor.initUI()
+        // A page not made yet reads the new profile when it is made.
+        if (pages[0])
+            pages[0].initUI()
+        if (pages[2])
+            pages[2].refresh()
+        if (pages[3])
+            pages[3].initUI()
         pagesRefreshed(index)
     }
 
     // Another program changed the current profile's file and it was read
     // again: the pages showing it read it again, except a page holding the
     // user's changes not yet applied (its apply writes them over the file's).
+    // A page not made yet reads the file when it is made.
     function profileReloaded(index) {
         if (index !== currentProfile)
             return
-        if (!page_Keydefine.hasUnappliedChanges())
-            page_Keydefine.initUI()
-        if (!page_Color.hasUnappliedChanges())
-            page_Color.refresh()
-        if (!page_Sensor.hasUnappliedChanges())
-            page_Sensor.showProfile()
+        if (pages[0] && !pages[0].hasUnappliedChanges())
+            pages[0].initUI()
+        if (pages[2] && !pages[2].hasUnappliedChanges())
+            pages[2].refresh()
+        if (pages[3] && !pages[3].hasUnappliedChanges())
+            pages[3].showProfile()
     }
 
     Connections {
@@ -87,19 +125,24 @@ Item {
 
     function translate(strings) {
         layoutStrings = strings
-        for (var i = 0; i < pages.length; ++i)
-            pages[i].translate(strings)
+        for (var i = 0; i < pages.length; ++i) {
+            if (pages[i])
+                pages[i].translate(strings)
+        }
     }
 
     function hasUnappliedChanges() {
-        return pages.some(function (page) { return page.hasUnappliedChanges() })
+        return pages.some(function (page) { return page !== null && page.hasUnappliedChanges() })
     }
 
     function keyEvent(isDown, code) {
         if (isDown)
             lastKey = Number(code)
-        page_Keydefine.keyEvent(isDown, code)
-        page_Macro.keyEvent(isDown, code)
+        var keyPages = [pages[0], pages[1]] // the key page and the macro page
+        keyPages.forEach(function (page) {
+            if (page)
+                page.keyEvent(isDown, code)
+        })
     }
 
     // Opens page `index` (0 to 4); a negative index only closes the open one.
@@ -110,6 +153,9 @@ Item {
         var target = index >= 0 && index < pages.length ? index : -1
         if (target === currentPage)
             return
+        // Made before the slide starts, so that making it does not stall the slide.
+        if (target >= 0)
+            page(target)
         slideOut.duration = currentPage >= 0 ? Theme.animationSpeed / 2 : 0
         slideIn.duration = target >= 0 ? Theme.animationSpeed / 2 : 0
         slideAnimation.pageTarget = target
@@ -125,8 +171,14 @@ Item {
 
     function placePage(index) {
         currentPage = index
-        for (var i = 0; i < pages.length; ++i)
-            pages[i].visible = (i === index)
+        for (var i = 0; i < pageLoaders.length; ++i)
+            pageLoaders[i].visible = (i === index)
+    }
+
+    component PageLoader: Loader {
+        y: 46
+        visible: false
+        active: false
     }
 
     SequentialAnimation {
@@ -198,15 +250,16 @@ Item {
             width: parent.width
             height: parent.height
 
-            Page_Keydefine { id: page_Keydefine; y: 46; visible: false }
-            Page_Macro { id: page_Macro; y: 46; visible: false }
-            Page_Color { id: page_Color; y: 46; visible: false }
-            Page_Sensor { id: page_Sensor; y: 46; visible: false }
-            Page_pressGun {
-                id: page_pressGun
-                y: 46
-                visible: false
-                onFireKeysSaved: page_Keydefine.apply()
+            PageLoader { id: keydefineLoader; sourceComponent: Page_Keydefine {} }
+            PageLoader { id: macroLoader; sourceComponent: Page_Macro {} }
+            PageLoader { id: colorLoader; sourceComponent: Page_Color {} }
+            PageLoader { id: sensorLoader; sourceComponent: Page_Sensor {} }
+            PageLoader { id: pressGunLoader; sourceComponent: Page_pressGun {} }
+            // The key matrix holds the fire keys' guns: it is sent again, read
+            // from the profile if the key page was never opened.
+            Connections {
+                target: pressGunLoader.item
+                function onFireKeysSaved() { frameR5.page(0).apply() }
             }
         }
     }
