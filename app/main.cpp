@@ -7,6 +7,7 @@
 #include "notice_queue.h"
 #include "platform_choice.h"
 #include "scene_font.h"
+#include "single_instance.h"
 #include "startup.h"
 #include "startup_trace.h"
 #include "ui_controler.h"
@@ -126,6 +127,19 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "r5conf: %s\n", qPrintable(location.warning));
     QDir::setCurrent(location.folder);
 
+    // Before the device is opened or any file read for writing.
+    MessageRelay relay;
+    switch (SingleInstance::claim(relay, Ui_Controler::configuredTitle())) {
+    case SingleInstance::Claim::HandedOver:
+        std::printf("r5conf: %s\n", SingleInstance::kHandedOver);
+        return 0;
+    case SingleInstance::Claim::Unavailable:
+        std::fprintf(stderr, "r5conf: cannot tell whether r5conf already runs; starting all the same\n");
+        break;
+    case SingleInstance::Claim::Ours:
+        break;
+    }
+
     std::shared_ptr<hid::WireTrace> wireTrace;
     QString error;
     const std::unique_ptr<hid::Backend> backend = makeBackend(parser.isSet(options.emulate), traceFile, wireTrace, &error);
@@ -146,9 +160,8 @@ int main(int argc, char *argv[])
     capture->start();
 
     NoticeQueue notices([&window](const QString &text) { MessageRelay::showNotice(window->windowTitle(), text); });
-    MessageRelay relay;
     QObject::connect(&relay, &MessageRelay::textReceived, &notices, &NoticeQueue::post);
-    relay.listen(window->windowTitle());
+    QObject::connect(&relay, &MessageRelay::raiseRequested, window.get(), [&window] { SingleInstance::raise(*window); });
     window->deviceChanges().start();
 
     Startup::run(*window);

@@ -44,8 +44,12 @@ void Ui_Controler::setupUi(QWidget *window, Hid_Thread *hid)
     StartupTrace::mark("scene loaded");
     window->resize(m_view->size());
 
-    const auto config = StorageFiles::open("./modules/setting/apConfig.bin");
-    window->setWindowTitle(config->value("common/name", QString()).toString());
+    window->setWindowTitle(configuredTitle());
+}
+
+QString Ui_Controler::configuredTitle()
+{
+    return StorageFiles::open("./modules/setting/apConfig.bin")->value("common/name", QString()).toString();
 }
 
 void Ui_Controler::releaseView()
@@ -71,7 +75,10 @@ void Ui_Controler::dragBy(int dx, int dy)
     if (!m_window)
         return;
     if (PlatformChoice::windowPlacesItself()) {
-        m_window->move(m_window->pos() + QPoint(dx, dy));
+        // The scene reports scene units; a scaled-down scene moves the window
+        // by as many screen pixels as the pointer moved.
+        const qreal scale = m_view ? m_view->sceneScale() : 1.0;
+        m_window->move(m_window->pos() + QPoint(qRound(dx * scale), qRound(dy * scale)));
         return;
     }
     // A Wayland client cannot place its window: the compositor moves it

@@ -16,6 +16,9 @@ class Ui_Controler : public SceneWindow {
     Q_OBJECT
 public:
     static constexpr const char *kScene = "qrc:/modules/qml/main.qml";
+    // The window title the application configuration names; it is also the
+    // message relay's address, so it is known before the window exists.
+    static QString configuredTitle();
 
     Ui_Controler() = default;
     ~Ui_Controler() override;

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QQuickItem>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -33,6 +35,7 @@ Widget::Widget(hid::Backend *backend, QWidget *parent)
     m_hid.setOwnerWindow(this);
     m_hid.setObserver(this);
     m_controler->setupUi(this, &m_hid);
+    fitToScreen();
     // A burst of device changes settles into one check, 2048 ms after the last.
     connect(m_deviceChanges, &DeviceChangeMonitor::settled, this, &Widget::checkDevice);
 }
@@ -75,7 +78,7 @@ QString Widget::notDetectedText(const QString &name, const QString &reason)
                                "(%2), then run\n"
                                "  udevadm control --reload && udevadm trigger\n"
                                "and plug the mouse in again.")
-                    .arg(reason, QLatin1String(NodeAccess::kUdevRule));
+                    .arg(reason, QString::fromStdString(NodeAccess::udevRule()));
     else
         text += QStringLiteral("\n\nCheck that the mouse is plugged in, directly or through a powered hub, "
                                "and try another USB port or cable.");
@@ -98,6 +101,26 @@ void Widget::customEvent(QEvent *event)
 {
     if (event->type() == QEvent::User && static_cast<UserEvent *>(event)->code() == UserEvent::kStartScene && view())
         view()->runUI();
+}
+
+void Widget::fitToScreen()
+{
+    const QScreen *where = screen();
+    if (!where || !view())
+        return;
+    view()->fitInto(where->availableGeometry().size());
+    resize(view()->size());
+}
+
+void Widget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The screen is known for sure once the window exists; moving the window
+    // to another screen fits it again.
+    if (QWindow *handle = windowHandle()) {
+        connect(handle, &QWindow::screenChanged, this, &Widget::fitToScreen, Qt::UniqueConnection);
+        fitToScreen();
+    }
 }
 
 UserPrompts *Widget::prompts() const { return m_prompts ? m_prompts : view(); }

@@ -38,12 +38,17 @@ public:
     // answers them. Null restores the view's.
     void setPrompts(UserPrompts *prompts) { m_prompts = prompts; }
 
+    // Scales the scene down to fit the available room of the window's screen
+    // (never up), and sizes the window to it.
+    void fitToScreen();
+
 public slots:
     void checkDevice();
 
 protected:
     void customEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void deviceNotDetected(const QString &name, const QString &reason) override;

@@ -410,7 +410,7 @@ int Session::connectMouse()
                                    "install the package (or copy the rule there), run "
                                    "'sudo udevadm control --reload && sudo udevadm trigger', "
                                    "then unplug the mouse and plug it in again")
-                        .arg(name, reason, QLatin1String(NodeAccess::kUdevRule)));
+                        .arg(name, reason, QString::fromStdString(NodeAccess::udevRule())));
     }
     if (!reason.isEmpty())
         return fail(ExitNoDevice, QStringLiteral("%1 was found but cannot be opened: %2. Unplug it and plug it in again")

@@ -208,7 +208,7 @@ void Controller::renameMacroIniFile(const QVariant &oldName, const QVariant &new
     m_macros.rename(oldName.toString(), newName.toString());
 }
 
-QVariant Controller::createMacroIni() { return m_macros.create(); }
+QVariant Controller::createMacroIni(const QVariant &stem) { return m_macros.create(stem.toString()); }
 
 QVariant Controller::deleteMacroIni(const QVariant &name) { return m_macros.remove(name.toString()); }
 

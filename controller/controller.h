@@ -80,7 +80,8 @@ public:
     QVariant loadMacroIniFromFile();
     void saveMacroIniToFile(const QVariant &name);
     void renameMacroIniFile(const QVariant &oldName, const QVariant &newName);
-    QVariant createMacroIni();
+    // `stem`: how the new macro's name begins; none or an unusable one gives "Macro".
+    QVariant createMacroIni(const QVariant &stem = QVariant());
     QVariant deleteMacroIni(const QVariant &name);
     QStringList getMacroIniNames();
     QVariant saveMacroIni(const QVariant &name, const QStringList &macros);

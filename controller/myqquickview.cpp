@@ -9,6 +9,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QtMath>
 
 namespace {
 QString startFolder(UserPrompts::Location location)
@@ -42,6 +43,28 @@ QStringList myQQuickView::loadScene(const QUrl &url)
     for (const QString &error : errors)
         qWarning().noquote() << error;
     return errors;
+}
+
+qreal myQQuickView::fitScale(const QSizeF &scene, const QSize &available)
+{
+    if (scene.isEmpty() || available.isEmpty())
+        return 1.0;
+    return qMin<qreal>(1.0, qMin(available.width() / scene.width(), available.height() / scene.height()));
+}
+
+void myQQuickView::fitInto(const QSize &available)
+{
+    QQuickItem *scene = rootObject();
+    if (!scene)
+        return;
+    const QSizeF size(scene->width(), scene->height());
+    m_sceneScale = fitScale(size, available);
+    // The window's content item, not the scene's root: the scene keeps its
+    // own 1000 x 600 layout and input reaches it through the same transform.
+    QQuickItem *content = quickWindow()->contentItem();
+    content->setTransformOrigin(QQuickItem::TopLeft);
+    content->setScale(m_sceneScale);
+    resize(qFloor(size.width() * m_sceneScale), qFloor(size.height() * m_sceneScale));
 }
 
 void myQQuickView::initUI()

@@ -33,6 +33,15 @@ public:
     // Loads the scene; load errors are printed and returned, never swallowed.
     QStringList loadScene(const QUrl &url = QUrl(kScene));
 
+    // The scale at which a scene of size `scene` fits into `available`,
+    // keeping its proportions: 1 when it fits, less on a smaller screen.
+    static qreal fitScale(const QSizeF &scene, const QSize &available);
+    // Shows the scene at fitScale() for `available` and sizes the view to it,
+    // so a small screen shows the whole window instead of cutting it off.
+    void fitInto(const QSize &available);
+    // The scale fitInto() chose: window pixels per scene unit.
+    qreal sceneScale() const { return m_sceneScale; }
+
     // UserPrompts
     QString openFileName(const QString &caption, Location start, const QString &filter) override;
     QString saveFileName(const QString &caption, Location start, const QString &filter) override;
@@ -47,4 +56,5 @@ public slots:
 private:
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<ViewCalls> m_calls;
+    qreal m_sceneScale = 1.0;
 };

@@ -39,7 +39,7 @@ public:
     QVariantMap chkLanguages() override { return m_controller.chkLanguages(); }
     QStringList getGlobalStrings(const QString &langCode) override { return m_controller.getGlobalStrings(langCode); }
     QStringList getProductLayoutStrings_R5(const QString &langCode) override { return m_controller.getProductLayoutStrings_R5(langCode); }
-    QVariant createMacroIni() override { return m_controller.createMacroIni(); }
+    QVariant createMacroIni(const QVariant &stem) override { return m_controller.createMacroIni(stem); }
     QVariant deleteMacroIni(const QVariant &name) override { return m_controller.deleteMacroIni(name); }
     QStringList getMacroIniNames() override { return m_controller.getMacroIniNames(); }
     QVariant saveMacroIni(const QVariant &name, const QStringList &macros) override { return m_controller.saveMacroIni(name, macros); }

@@ -194,7 +194,10 @@ bool DeviceLink::ackWait()
     // must not have its ready report wiped by the wait. Only a watched device
     // can be found not to have answered.
     for (int poll = 0; poll < kAckPolls; ++poll) {
-        QThread::msleep(kAckPollMs);
+        if (m_ackPause)
+            m_ackPause(kAckPollMs);
+        else
+            QThread::msleep(kAckPollMs);
         if (m_ready.load())
             return true;
     }

@@ -99,6 +99,10 @@ public:
     const uchar *secrecyCode() const { return m_secrecyCode; }
     bool isMonitorRunning() const { return m_monitorRunning; }
     void stopMonitor();
+    // How the acknowledge wait lets one poll pass (a sleep of that many ms);
+    // tests pass time on events instead of the clock.
+    using AckPause = std::function<void(int ms)>;
+    void setAckPause(AckPause pause) { m_ackPause = std::move(pause); }
 
     // Waits until no exchange is in progress and no Set task is still
     // reporting its outcome (a Set command's transfer runs on after the
@@ -151,6 +155,7 @@ private:
     LinkSettings settings() const;
 
     LinkSettingsSource m_settingsSource;
+    AckPause m_ackPause;
 
     // The list and the open error are also touched by the transfer and
     // monitor threads, which may empty a row's path.

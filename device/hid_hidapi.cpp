@@ -9,10 +9,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <set>
-#include <unistd.h>
 
 namespace hid {
 namespace {
@@ -113,12 +111,8 @@ public:
             err = errno;
         }
         if (!handle) {
-            if (error) {
-                if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK | W_OK) != 0)
-                    *error = NodeAccess::deniedError(path);
-                else
-                    *error = "cannot open " + path + ": " + (err ? std::strerror(err) : "unknown error");
-            }
+            if (error)
+                *error = NodeAccess::openError(path, err);
             return nullptr;
         }
         return std::make_unique<HidapiDevice>(handle);

@@ -6,6 +6,17 @@ set(R5_UDEV_RULE_NAME 70-r5conf.rules)
 # set this to /etc/udev/rules.d then.
 set(R5_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
   "Where the udev rule is installed (relative to the prefix, or absolute)")
+# The prefix of the Debian package, whatever the build's install prefix.
+set(R5_PACKAGE_PREFIX /usr)
+# The rule's file after `cmake --install` and after installing the package;
+# the program's message names the one that exists.
+if(IS_ABSOLUTE "${R5_UDEV_RULES_DIR}")
+  set(R5_INSTALLED_UDEV_RULE "${R5_UDEV_RULES_DIR}/${R5_UDEV_RULE_NAME}")
+  set(R5_PACKAGED_UDEV_RULE "${R5_UDEV_RULES_DIR}/${R5_UDEV_RULE_NAME}")
+else()
+  set(R5_INSTALLED_UDEV_RULE "${CMAKE_INSTALL_PREFIX}/${R5_UDEV_RULES_DIR}/${R5_UDEV_RULE_NAME}")
+  set(R5_PACKAGED_UDEV_RULE "${R5_PACKAGE_PREFIX}/${R5_UDEV_RULES_DIR}/${R5_UDEV_RULE_NAME}")
+endif()
 set(R5_ICON_SIZES 16 22 24 32 48 64 128 256)
 # What the package needs at run time that dpkg-shlibdeps cannot see, because
 # it is loaded, not linked: the QML modules of the scene, the GStreamer

@@ -60,14 +60,15 @@ bool MacroLibrary::exists(const QString &name) const
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-QString MacroLibrary::create()
+QString MacroLibrary::create(const QString &stem)
 {
     if (!QDir().mkpath(m_folder)) {
         qWarning() << "macro: cannot create folder" << m_folder;
         return {};
     }
+    const QString usableStem = isValidName(stem.trimmed()) ? stem.trimmed() : QStringLiteral("Macro");
     for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("Macro. %1").arg(n, 3, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("%1 %2").arg(usableStem).arg(n);
         if (QFileInfo::exists(filePath(name)))
             continue;
         const auto settings = open(filePath(name));

@@ -29,10 +29,10 @@ public:
     QString filePath(const QString &name) const;
     bool exists(const QString &name) const;
 
-    // Creates the first free "Macro. 001", "Macro. 002", … as an empty,
-    // unbound macro and returns its name; empty when it could not be
-    // written.
-    QString create();
+    // Creates the first free "<stem> 1", "<stem> 2", … as an empty, unbound
+    // macro and returns its name; empty when it could not be written. A stem
+    // that is no valid name falls back to "Macro".
+    QString create(const QString &stem = QStringLiteral("Macro"));
     // File names of the folder's "*.bin" entries whose names are valid,
     // sorted ignoring case, with the extension (the form the scene lists).
     QStringList fileNames() const;

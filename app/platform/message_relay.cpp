@@ -76,7 +76,9 @@ std::optional<QString> MessageRelay::decodeText(std::uint32_t type, std::uint32_
 
 void MessageRelay::handleRecord(std::uint32_t type, std::uint32_t byteCount, const QByteArray &data)
 {
-    if (const std::optional<QString> text = decodeText(type, byteCount, data))
+    if (type == kRaiseType)
+        emit raiseRequested();
+    else if (const std::optional<QString> text = decodeText(type, byteCount, data))
         emit textReceived(*text);
 }
 

@@ -6,6 +6,8 @@
 // A record is: type (32 bits), byte count (32 bits), then the UTF-8 text and
 // a terminating zero. Only type kTextType is a text; its byte count must equal
 // the byte length of the text as re-encoded in UTF-8, or the text is dropped.
+// Type kRaiseType (no text) asks for the window to come to the front: a
+// second start of the program sends it instead of opening a second window.
 // Records of other types are consumed without effect. The receiver answers
 // every record with one byte once it has been handled.
 #pragma once
@@ -24,6 +26,7 @@ class MessageRelay : public QObject {
     Q_OBJECT
 public:
     static constexpr std::uint32_t kTextType = 9487;
+    static constexpr std::uint32_t kRaiseType = 9488;
     static constexpr int kHeaderSize = 8;
     // Longest text accepted; a peer that sends more without a terminator is cut off.
     static constexpr int kMaxTextBytes = 64 * 1024;
@@ -54,6 +57,9 @@ public:
     // served directly, inside this call, as a message sent to a window of the
     // same thread would be. False when nobody received it in time.
     static bool send(const QString &title, const QString &text, int timeoutMs = kDefaultSendTimeoutMs);
+    // Asks the program whose window bears title to bring it to the front;
+    // true once that program has handled the request, as for send().
+    static bool requestRaise(const QString &title, int timeoutMs = kDefaultSendTimeoutMs);
 
     // The local socket name for title, unique per title and user: a path in
     // the user's runtime folder where there is one, else in a folder of the
@@ -76,6 +82,7 @@ public:
 
 signals:
     void textReceived(const QString &text);
+    void raiseRequested();
 
 private:
     struct Backend;

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -335,9 +336,14 @@ bool MessageRelay::isListening() const
     return m_backend->listener >= 0;
 }
 
-bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs)
+namespace {
+
+// Sends one whole record to the relay listening for title and waits for its
+// answer; see MessageRelay::send().
+bool sendRecord(const QString &title, const QByteArray &record, int timeoutMs,
+                const std::function<void(MessageRelay *)> &serveLocally)
 {
-    const QString name = serverNameFor(title);
+    const QString name = MessageRelay::serverNameFor(title);
 
     MessageRelay *local = nullptr;
     {
@@ -349,10 +355,7 @@ bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs
     if (local) {
         // The receiver's event loop is this very thread, blocked in us: a
         // socket round trip could never be answered.
-        const QByteArray record = encodeText(text);
-        const qsizetype end = record.indexOf('\0', kHeaderSize);
-        local->handleRecord(kTextType, qFromLittleEndian<quint32>(record.constData() + 4),
-                            record.mid(kHeaderSize, end - kHeaderSize));
+        serveLocally(local);
         return true;
     }
     // A socket in a folder that someone else controls may be theirs.
@@ -366,7 +369,7 @@ bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs
     socket.connectToServer(name);
     if (!socket.waitForConnected(remaining()))
         return false;
-    socket.write(encodeText(text));
+    socket.write(record);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(remaining()))
             return false;
@@ -377,4 +380,22 @@ bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs
     }
     char ack = 0;
     return socket.getChar(&ack) && ack == kAck;
+}
+
+} // namespace
+
+bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs)
+{
+    const QByteArray record = encodeText(text);
+    return sendRecord(title, record, timeoutMs, [&record](MessageRelay *local) {
+        const qsizetype end = record.indexOf('\0', kHeaderSize);
+        local->handleRecord(kTextType, qFromLittleEndian<quint32>(record.constData() + 4),
+                            record.mid(kHeaderSize, end - kHeaderSize));
+    });
+}
+
+bool MessageRelay::requestRaise(const QString &title, int timeoutMs)
+{
+    return sendRecord(title, encodeRecord(kRaiseType, 0, {}), timeoutMs,
+                      [](MessageRelay *local) { local->handleRecord(kRaiseType, 0, {}); });
 }

@@ -20,7 +20,9 @@ struct MessageRelay::Backend : QAbstractNativeEventFilter {
             return false;
         // A refused record is consumed without effect, like one of another type.
         const auto *record = reinterpret_cast<const COPYDATASTRUCT *>(msg->lParam);
-        if (record) {
+        if (record && record->dwData == RelayCopyData::kRaiseType) {
+            emit relay->raiseRequested();
+        } else if (record) {
             if (const std::optional<std::string> text = RelayCopyData::readText(*record))
                 emit relay->textReceived(QString::fromStdString(*text));
         }
@@ -72,4 +74,9 @@ bool MessageRelay::isListening() const
 bool MessageRelay::send(const QString &title, const QString &text, int timeoutMs)
 {
     return RelayCopyData::sendText(title.toStdWString(), text.toStdString(), unsigned(qMax(0, timeoutMs)));
+}
+
+bool MessageRelay::requestRaise(const QString &title, int timeoutMs)
+{
+    return RelayCopyData::sendRaise(title.toStdWString(), unsigned(qMax(0, timeoutMs)));
 }

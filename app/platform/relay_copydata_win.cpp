@@ -82,23 +82,19 @@ std::optional<std::string> RelayCopyData::readText(const COPYDATASTRUCT &record,
     return text;
 }
 
-bool RelayCopyData::sendText(const std::wstring &title, const std::string &utf8, unsigned timeoutMs,
-                             std::string *error)
+namespace {
+
+bool sendRecord(const std::wstring &title, ULONG_PTR type, std::string bytes, unsigned timeoutMs, std::string *error)
 {
-    if (utf8.size() > kMaxTextBytes) {
-        setError(error, "text longer than the relay accepts");
-        return false;
-    }
     HWND window = FindWindowW(nullptr, title.c_str());
     if (!window || !IsWindow(window)) {
         setError(error, "no window bears the title");
         return false;
     }
-    std::string buffer = utf8; // lpData is not const
     COPYDATASTRUCT record;
-    record.dwData = kTextType;
-    record.cbData = DWORD(utf8.size());
-    record.lpData = buffer.data();
+    record.dwData = type;
+    record.cbData = DWORD(bytes.size());
+    record.lpData = bytes.empty() ? nullptr : bytes.data(); // lpData is not const
     DWORD_PTR answer = 0;
     // Within the same thread the message is handled directly whatever the timeout.
     if (SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&record), SMTO_NORMAL,
@@ -107,4 +103,21 @@ bool RelayCopyData::sendText(const std::wstring &title, const std::string &utf8,
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool RelayCopyData::sendText(const std::wstring &title, const std::string &utf8, unsigned timeoutMs,
+                             std::string *error)
+{
+    if (utf8.size() > kMaxTextBytes) {
+        setError(error, "text longer than the relay accepts");
+        return false;
+    }
+    return sendRecord(title, kTextType, utf8, timeoutMs, error);
+}
+
+bool RelayCopyData::sendRaise(const std::wstring &title, unsigned timeoutMs, std::string *error)
+{
+    return sendRecord(title, kRaiseType, {}, timeoutMs, error);
 }

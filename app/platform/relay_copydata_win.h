@@ -15,6 +15,8 @@
 namespace RelayCopyData {
 
 constexpr ULONG_PTR kTextType = 9487;
+// A record without bytes asking the window to come to the front.
+constexpr ULONG_PTR kRaiseType = 9488;
 // Longest text accepted; a longer record is refused before any byte is read.
 constexpr DWORD kMaxTextBytes = 64 * 1024;
 
@@ -30,5 +32,7 @@ std::optional<std::string> readText(const COPYDATASTRUCT &record, std::string *e
 // there is no such window or it did not answer in time.
 bool sendText(const std::wstring &title, const std::string &utf8, unsigned timeoutMs,
               std::string *error = nullptr);
+// Sends a kRaiseType record the same way.
+bool sendRaise(const std::wstring &title, unsigned timeoutMs, std::string *error = nullptr);
 
 } // namespace RelayCopyData

@@ -43,11 +43,15 @@ Item {
     property var windowStatus: null
     property var windowControl: null
 
-    // Keys no control took: Ctrl+1…5 open the pages, Escape closes the panel.
+    // Keys no control took: Ctrl+1…5 open the pages, Ctrl+Q closes the
+    // window the way its close button does, Escape closes the panel.
     focus: true
     Keys.onPressed: function (event) {
         if ((event.modifiers & Qt.ControlModifier) && event.key >= Qt.Key_1 && event.key <= Qt.Key_5) {
             main_R5.show(event.key - Qt.Key_1)
+            event.accepted = true
+        } else if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_Q) {
+            root.closeWindow()
             event.accepted = true
         } else if (event.key === Qt.Key_Escape && page_Globalsetting.opened) {
             page_Globalsetting.close()
@@ -126,6 +130,13 @@ Item {
         if (page_Globalsetting.hasUnappliedChanges())
             return true
         return main_R5.hasUnappliedChanges()
+    }
+
+    // The window asks about unapplied changes; when the answer keeps it open,
+    // the folded scene unfolds again.
+    function closeFolded() {
+        Backend.ctl.onMinimize()
+        height = 600
     }
 
     function closeWindow() {
@@ -345,7 +356,7 @@ Item {
             duration: Theme.animationSpeed; easing.type: Easing.InOutCubic
         }
         ScriptAction {
-            script: Backend.ctl.onMinimize()
+            script: root.closeFolded()
         }
     }
 }

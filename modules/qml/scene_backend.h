@@ -51,7 +51,8 @@ public:
     Q_INVOKABLE virtual QVariantMap chkLanguages() = 0;
     Q_INVOKABLE virtual QStringList getGlobalStrings(const QString &langCode) = 0;
     Q_INVOKABLE virtual QStringList getProductLayoutStrings_R5(const QString &langCode) = 0;
-    Q_INVOKABLE virtual QVariant createMacroIni() = 0;
+    // `stem`: how the new macro's name begins, in the window's language.
+    Q_INVOKABLE virtual QVariant createMacroIni(const QVariant &stem = QVariant()) = 0;
     Q_INVOKABLE virtual QVariant deleteMacroIni(const QVariant &name) = 0;
     Q_INVOKABLE virtual QStringList getMacroIniNames() = 0;
     Q_INVOKABLE virtual QVariant saveMacroIni(const QVariant &name, const QStringList &macros) = 0;

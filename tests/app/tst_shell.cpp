@@ -7,6 +7,7 @@
 #include "startup.h"
 #include "ui_controler.h"
 #include "widget.h"
+#include "wire_exchanges.h"
 #include "wire_trace.h"
 
 #include <QApplication>
@@ -40,10 +41,7 @@ struct BoxCloser : QObject {
 // Command blocks sent: after connecting, every one is a handshake's.
 size_t handshakes(const hid::WireTrace &trace)
 {
-    size_t count = 0;
-    for (const auto &e : trace.entries())
-        count += e.op == hid::WireTrace::Op::SendFeature;
-    return count;
+    return wire::exchanges(trace.entries(), nullptr).size();
 }
 
 } // namespace
@@ -63,6 +61,11 @@ void TestShell::startsFromAnotherFolder()
 {
     QProcess program;
     program.setWorkingDirectory(QDir::tempPath());
+    // A window of another run on this machine would take the start over.
+    QTemporaryDir runtime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    program.setProcessEnvironment(environment);
     program.start(QString(R5_BIN_DIR) + "/r5conf", {"--emulate", "--quit-after", "1500"});
     QVERIFY(program.waitForFinished(30000));
     const QString errors = QString::fromUtf8(program.readAllStandardError());

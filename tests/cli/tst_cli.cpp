@@ -7,6 +7,7 @@
 #include "link_bench.h"
 #include "macro_library.h"
 #include "mouse_values.h"
+#include "node_access.h"
 #include "recording_pointer.h"
 #include "scramble.h"
 #include "shipped_data.h"
@@ -107,19 +108,11 @@ struct CliBench {
     {
         const uint8_t code[8] = {0, '5', '8', '2', '9', '1', '4', 0};
         std::vector<Exchange> list;
-        for (const auto &e : trace.entries()) {
-            if (e.path != kMouseCommand)
-                continue;
-            if (e.op == hid::WireTrace::Op::SendFeature) {
-                uint8_t block[8];
-                std::copy(e.bytes.begin() + 1, e.bytes.begin() + 9, block);
-                Scramble::decrypt(block, code);
-                Exchange x;
-                x.block = QByteArray(reinterpret_cast<const char *>(block), 8);
-                list.push_back(x);
-            } else if (e.op == hid::WireTrace::Op::Write && !list.empty()) {
-                list.back().payload.append(reinterpret_cast<const char *>(e.bytes.data()) + 1, int(e.bytes.size()) - 1);
-            }
+        for (const wire::Exchange &x : wire::exchanges(trace.entries(), code, 0, kMouseCommand)) {
+            Exchange e;
+            e.block = QByteArray(reinterpret_cast<const char *>(x.block.data()), int(x.block.size()));
+            e.payload = QByteArray(reinterpret_cast<const char *>(x.payload.data()), int(x.payload.size()));
+            list.push_back(e);
         }
         return list;
     }
@@ -356,7 +349,7 @@ void TestCli::info_data()
                               << QStringList{"no R5 Gaming Mouse found", "04d9:a09f"};
     QTest::newRow("node not permitted")
         << true << false << 3 << 8 << "582914" << true << "" << 3 << "failed" << "not attached"
-        << QStringList{"permission denied on emulated:usb-1-1/command", "/usr/lib/udev/rules.d/70-r5conf.rules",
+        << QStringList{"permission denied on emulated:usb-1-1/command", QString::fromStdString(NodeAccess::udevRule()),
                        "udevadm control --reload && sudo udevadm trigger", "plug it in again"};
     QTest::newRow("other secrecy code") << true << false << 3 << 8 << "111111" << false << "" << 4 << "failed"
                                         << "not attached" << QStringList{"answered the link check with another code", "common/sCode1"};

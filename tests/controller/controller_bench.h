@@ -50,26 +50,10 @@ struct ControllerBench : LinkBench {
 
     QSettings &profile() { return *controller->profiles().current(); }
 
-    struct Exchange {
-        std::array<uint8_t, 8> block;  // as built, unscrambled
-        std::vector<uint8_t> payload;  // written reports, report ids dropped
-    };
     // Every exchange since connect(), in order.
-    std::vector<Exchange> exchanges() const
+    std::vector<wire::Exchange> exchanges() const
     {
-        std::vector<Exchange> out;
-        const int length = link->currentReportLength();
-        for (const auto &e : trace->entries()) {
-            if (e.op == hid::WireTrace::Op::SendFeature) {
-                Exchange x;
-                std::copy(e.bytes.begin() + 1, e.bytes.begin() + 9, x.block.begin());
-                if (link->isEncode())
-                    Scramble::decrypt(x.block.data(), link->secrecyCode());
-                out.push_back(x);
-            } else if (e.op == hid::WireTrace::Op::Write && !out.empty()) {
-                out.back().payload.insert(out.back().payload.end(), e.bytes.begin() + 1, e.bytes.begin() + 1 + length);
-            }
-        }
-        return out;
+        return wire::exchanges(trace->entries(), link->isEncode() ? link->secrecyCode() : nullptr,
+                               size_t(link->currentReportLength()));
     }
 };

@@ -23,9 +23,8 @@
 
 namespace {
 
-// Interfaces that exist as files; open() fails the way the hidraw backend
-// reports it: "permission denied on <path>" when the node is there but may
-// not be opened.
+// Interfaces that exist as files; a failed open() is worded by the hidraw
+// backend's own mapping.
 class NodeFileBackend : public hid::Backend {
 public:
     std::vector<hid::InterfaceInfo> nodes;
@@ -48,10 +47,8 @@ public:
                 *error = "opened " + path + ", which is no HID node";
             return nullptr;
         }
-        const int err = errno;
         if (error)
-            *error = (err == EACCES || err == EPERM) ? NodeAccess::deniedError(path)
-                                                      : "cannot open " + path + ": " + std::strerror(err);
+            *error = NodeAccess::openError(path, errno);
         return nullptr;
     }
 };
@@ -161,7 +158,7 @@ void TestNodePermission::unusableNodeIsExplained()
     const QString text = Widget::notDetectedText(observer.names.value(0), observer.reasons.value(0));
     QVERIFY2(text.startsWith("Can not detect Node Mouse !"), qPrintable(text));
     // The advice names the rule where the package puts it, and how to load it.
-    QCOMPARE(text.contains(R5_INSTALLED_UDEV_RULE), permissionProblem);
+    QCOMPARE(text.contains(QString::fromStdString(NodeAccess::udevRule())), permissionProblem);
     QCOMPARE(text.contains("udevadm control --reload"), permissionProblem);
     QCOMPARE(text.contains(commandNode), permissionProblem);
 }

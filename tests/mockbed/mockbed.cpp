@@ -12,10 +12,14 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <glob.h>
+#include <poll.h>
 #include <fstream>
 #include <sstream>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace mockbed {
@@ -143,6 +147,31 @@ void update(UMockdevIoctlData *data, const void *bytes, size_t length)
     umockdev_ioctl_data_update(data, 0, static_cast<guint8 *>(const_cast<void *>(bytes)), gint(length));
 }
 
+// Waits until each uevent listener of the sandbox (umockdev's stand-in for
+// a netlink socket, a datagram socket named event<fd>) can take one more
+// uevent: a connected datagram socket polls writable while its peer's queue
+// has room. A listener that never drains is given 30 s, then umockdev meets
+// it as before.
+void waitForListenerRoom(const std::string &root)
+{
+    glob_t found{};
+    if (::glob((root + "/event*").c_str(), 0, nullptr, &found) != 0)
+        return;
+    for (size_t i = 0; i < found.gl_pathc; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, found.gl_pathv[i], sizeof address.sun_path - 1);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            pollfd room{fd, POLLOUT, 0};
+            ::poll(&room, 1, 30000);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ::globfree(&found);
+}
+
 } // namespace
 
 TestBed::TestBed(std::string recordFolder) : m_recordFolder(std::move(recordFolder))
@@ -183,6 +212,7 @@ std::string TestBed::rootDir() const
 int TestBed::add(const std::string &record, std::string *error,
                  const std::function<void(emu::DeviceConfig &)> &configure)
 {
+    std::unique_lock<std::recursive_mutex> lock(m_mutex);
     std::ifstream file(m_recordFolder + '/' + record + ".umockdev");
     if (!file) {
         *error = "no device record " + m_recordFolder + '/' + record + ".umockdev";
@@ -205,7 +235,11 @@ int TestBed::add(const std::string &record, std::string *error,
         m_devices.pop_back();
         return -1;
     }
-    return int(m_devices.size()) - 1;
+    const std::vector<std::string> syspaths = m_devices.back()->syspaths;
+    const int index = int(m_devices.size()) - 1;
+    lock.unlock();
+    announce(syspaths, "add");
+    return index;
 }
 
 emu::EmulatedDevice *TestBed::firmware(size_t device) { return m_devices.at(device)->firmware.get(); }
@@ -232,13 +266,10 @@ bool TestBed::plug(Device &device, std::string *error)
         *error = "the record's '# nodes:' line does not name each hidraw node";
         return false;
     }
+    // The handler listens before the node exists: the preload connects to
+    // the node's socket when the node is opened, and a program may open it
+    // as soon as it appears (enumerating sysfs needs no uevent).
     GError *gerror = nullptr;
-    if (!umockdev_testbed_add_from_string(m_testbed, body.c_str(), &gerror)) {
-        *error = std::string("umockdev cannot add the record: ") + gerror->message;
-        g_error_free(gerror);
-        return false;
-    }
-    device.syspaths = syspaths;
     device.nodes.clear();
     for (size_t i = 0; i < facts.size(); ++i) {
         auto node = std::make_unique<Node>();
@@ -253,48 +284,89 @@ bool TestBed::plug(Device &device, std::string *error)
         device.nodes.push_back(facts[i].path);
         m_nodes[facts[i].path] = std::move(node);
     }
+    if (!umockdev_testbed_add_from_string(m_testbed, body.c_str(), &gerror)) {
+        *error = std::string("umockdev cannot add the record: ") + gerror->message;
+        g_error_free(gerror);
+        return false;
+    }
+    device.syspaths = syspaths;
     device.plugged = true;
     if (device.firmware)
         device.firmware->setPlugged(true);
-    for (const std::string &syspath : syspaths)
-        umockdev_testbed_uevent(m_testbed, syspath.c_str(), "add");
     return true;
 }
 
 bool TestBed::unplug(size_t index)
 {
-    Device &device = *m_devices.at(index);
-    if (!device.plugged)
-        return false;
-    device.plugged = false;
-    if (device.firmware)
-        device.firmware->setPlugged(false);
-    for (const std::string &path : device.nodes) {
-        Node &node = *m_nodes.at(path);
-        node.gone = true;
-        for (UMockdevIoctlClient *reader : node.readers) {
-            umockdev_ioctl_client_complete(reader, -1, ENODEV);
-            g_object_unref(reader);
+    std::vector<std::string> syspaths;
+    std::vector<UMockdevIoctlClient *> readers;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        Device &device = *m_devices.at(index);
+        if (!device.plugged)
+            return false;
+        device.plugged = false;
+        if (device.firmware)
+            device.firmware->setPlugged(false);
+        for (const std::string &path : device.nodes) {
+            Node &node = *m_nodes.at(path);
+            node.gone = true;
+            node.input.clear();
+            readers.insert(readers.end(), node.readers.begin(), node.readers.end());
+            node.readers.clear();
         }
-        node.readers.clear();
-        umockdev_testbed_detach_ioctl(m_testbed, path.c_str(), nullptr);
+        syspaths = device.syspaths;
     }
-    // Children go first, as the kernel announces them.
-    for (auto it = device.syspaths.rbegin(); it != device.syspaths.rend(); ++it)
-        umockdev_testbed_uevent(m_testbed, it->c_str(), "remove");
-    for (auto it = device.syspaths.rbegin(); it != device.syspaths.rend(); ++it)
-        umockdev_testbed_remove_device(m_testbed, it->c_str());
+    // The handlers stay attached for good (node numbers are never reused):
+    // a program that opens a node while it goes, or opened it just before,
+    // gets ENODEV from them, where a detached handler's socket would refuse
+    // or reset the connection and umockdev's preload would end the program.
+    // The uevents are made from the sysfs entries, so these go after them;
+    // the reads blocked on the nodes fail last, when the nodes are gone: a
+    // failed read sends a program straight back to open() the node.
+    std::reverse(syspaths.begin(), syspaths.end()); // children first, as the kernel announces them
+    announce(syspaths, "remove");
+    for (const std::string &syspath : syspaths)
+        umockdev_testbed_remove_device(m_testbed, syspath.c_str());
+    for (UMockdevIoctlClient *reader : readers) {
+        umockdev_ioctl_client_complete(reader, -1, ENODEV);
+        g_object_unref(reader);
+    }
     return true;
 }
 
 bool TestBed::replug(size_t index, std::string *error)
 {
-    Device &device = *m_devices.at(index);
-    if (device.plugged) {
-        *error = "the device is plugged in";
-        return false;
+    std::vector<std::string> syspaths;
+    {
+        const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        Device &device = *m_devices.at(index);
+        if (device.plugged) {
+            *error = "the device is plugged in";
+            return false;
+        }
+        if (!plug(device, error))
+            return false;
+        syspaths = device.syspaths;
     }
-    return plug(device, error);
+    announce(syspaths, "add");
+    return true;
+}
+
+void TestBed::announce(const std::vector<std::string> &syspaths, const char *action)
+{
+    // umockdev hands each uevent to every listener without waiting and ends
+    // the test bed when a listener's queue is full. The kernel's netlink
+    // queues are deep, umockdev's stand-ins hold ten uevents: a program
+    // whose GUI thread is busy for a moment fills one with a single unplug
+    // and replug. So each uevent waits until every listener has room.
+    // Control requests and the schedule come here without the devices'
+    // lock: a program may drain its queue only once the nodes answered it.
+    const std::lock_guard<std::mutex> sending(m_announceMutex);
+    for (const std::string &syspath : syspaths) {
+        waitForListenerRoom(rootDir());
+        umockdev_testbed_uevent(m_testbed, syspath.c_str(), action);
+    }
 }
 
 std::map<std::string, std::string> TestBed::environment() const
@@ -304,6 +376,7 @@ std::map<std::string, std::string> TestBed::environment() const
     std::string preload = given ? given : "";
     if (preload.find("libumockdev-preload") == std::string::npos)
         preload = "libumockdev-preload.so.0 " + preload;
+    preload = std::string(R5_MOCKBED_FD_TABLE_LOCK_PRELOAD) + ' ' + preload;
     if (m_noAccess)
         preload = std::string(R5_MOCKBED_NO_ACCESS_PRELOAD) + ' ' + preload;
     std::map<std::string, std::string> env{{"LD_PRELOAD", preload}, {"UMOCKDEV_DIR", rootDir()}};
@@ -451,6 +524,7 @@ void TestBed::serveReaders(Node &node)
 
 int TestBed::onRead(UMockdevIoctlBase *, UMockdevIoctlClient *client, TestBed *self)
 {
+    const std::lock_guard<std::recursive_mutex> lock(self->m_mutex);
     Node *node = self->nodeOf(client);
     if (!node || !self->countCall(*node, "read", &Faults::unplugAtRead)) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
@@ -465,6 +539,7 @@ int TestBed::onRead(UMockdevIoctlBase *, UMockdevIoctlClient *client, TestBed *s
 
 int TestBed::onWrite(UMockdevIoctlBase *, UMockdevIoctlClient *client, TestBed *self)
 {
+    const std::lock_guard<std::recursive_mutex> lock(self->m_mutex);
     Node *node = self->nodeOf(client);
     if (!node || !self->countCall(*node, "write", &Faults::unplugAtWrite)) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);
@@ -483,6 +558,7 @@ int TestBed::onWrite(UMockdevIoctlBase *, UMockdevIoctlClient *client, TestBed *
 
 int TestBed::onIoctl(UMockdevIoctlBase *, UMockdevIoctlClient *client, TestBed *self)
 {
+    const std::lock_guard<std::recursive_mutex> lock(self->m_mutex);
     Node *node = self->nodeOf(client);
     if (!node || !self->countCall(*node, "ioctl", &Faults::unplugAtIoctl)) {
         umockdev_ioctl_client_complete(client, -1, ENODEV);

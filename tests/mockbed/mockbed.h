@@ -2,9 +2,10 @@
 // with the mouse and the keyboard in it, as udev and hidraw show them, and
 // their nodes answered by the emulated firmware. A program started with
 // environment() (umockdev's preload) finds them through libudev and hidapi's
-// hidraw backend like real devices. Everything runs on the thread that built
-// the TestBed, from its GLib main context: the handlers of the nodes, the
-// hot-plug schedule and the control channel.
+// hidraw backend like real devices. The handlers of the nodes run on
+// umockdev's own worker thread, the hot-plug schedule and the control
+// channel on the GLib main context of the thread that built the TestBed:
+// one lock keeps the devices whole between them.
 #pragma once
 
 #include "emulated_device.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -85,7 +87,9 @@ private:
     static int onWrite(UMockdevIoctlBase *, UMockdevIoctlClient *client, TestBed *self);
     static int onControl(int fd, unsigned condition, TestBed *self);
 
+    // Adds the device's sysfs entries and nodes, without uevents.
     bool plug(Device &device, std::string *error);
+    void announce(const std::vector<std::string> &syspaths, const char *action);
     Node *nodeOf(UMockdevIoctlClient *client);
     // Counts a call and applies a fault due at it; false when the device is gone.
     bool countCall(Node &node, const char *call, int Faults::*unplugAt);
@@ -95,6 +99,8 @@ private:
     void serveReaders(Node &node);
     void answerIoctl(Node &node, UMockdevIoctlClient *client);
 
+    std::recursive_mutex m_mutex; // a handler's call may unplug its device
+    std::mutex m_announceMutex;   // umockdev's uevent sender is not shared safely
     std::string m_recordFolder;
     UMockdevTestbed *m_testbed = nullptr;
     UMockdevIoctlBase *m_handler = nullptr;

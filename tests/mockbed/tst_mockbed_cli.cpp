@@ -91,7 +91,34 @@ private slots:
         const Run run = r5ctl({"--no-access"}, {"info"});
         QCOMPARE(run.exitCode, 3);
         QVERIFY2(run.err.contains("permission denied on /dev/hidraw0"), qPrintable(run.err));
-        QVERIFY(run.err.contains("/usr/lib/udev/rules.d/70-r5conf.rules"));
+        QVERIFY2(run.err.contains(R5_INSTALLED_UDEV_RULE) || run.err.contains(R5_PACKAGED_UDEV_RULE), qPrintable(run.err));
+    }
+
+    // `cmake --install` of this build (into a staging folder, the prefix
+    // kept): the installed r5ctl names a rule file that the install put there.
+    void installedProgramNamesTheRuleItInstalled()
+    {
+        const QString stage = m_dir.filePath("stage");
+        QProcess install;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DESTDIR", stage);
+        install.setProcessEnvironment(env);
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start("cmake", {"--install", R5_BUILD_DIR});
+        QVERIFY(install.waitForFinished(300000));
+        QVERIFY2(install.exitCode() == 0, install.readAll().constData());
+
+        const QString installedCtl = stage + R5_INSTALL_PREFIX "/bin/r5ctl";
+        QProcess process;
+        process.start(R5_BIN_DIR "/r5-mockbed", {"--no-access", "--", installedCtl, "info"});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 3);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const QRegularExpressionMatch rule = QRegularExpression("The udev rule (\\S+),").match(err);
+        QVERIFY2(rule.hasMatch(), qPrintable(err));
+        // Where the package is installed (by another run's package test),
+        // the program may name the package's rule, which exists as well.
+        QVERIFY2(QFile::exists(stage + rule.captured(1)) || QFile::exists(rule.captured(1)), qPrintable(rule.captured(1)));
     }
 
     void discovery_data()

@@ -14,6 +14,7 @@ class TestMockbedHotplug : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
     QProcess m_window;
     QString m_log;
     int m_run = 0;
@@ -55,6 +56,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("R5CONF_TRACE", m_dir.filePath("trace.txt"));
+        // A window of another run on this machine would take the start over.
+        env.insert("XDG_RUNTIME_DIR", m_runtime.path());
         m_window.setProcessEnvironment(env);
         m_window.setProcessChannelMode(QProcess::MergedChannels);
         m_window.start(R5_BIN_DIR "/r5-mockbed", {"--control", control(), "--", m_dir.filePath("r5conf")});

@@ -5,6 +5,7 @@
 #include "app_config.h"
 #include "hid_thread.h"
 #include "run_inside.h"
+#include "wire_exchanges.h"
 #include "wire_trace.h"
 
 #include <QFile>
@@ -19,11 +20,8 @@ namespace {
 int readyReportsOn(const hid::WireTrace &trace, const std::string &eventPath)
 {
     int count = 0;
-    for (const hid::WireTrace::Entry &e : trace.entries()) {
-        if (e.op == hid::WireTrace::Op::Read && e.path == eventPath && e.result == 4
-            && e.bytes == std::vector<uint8_t>{0x04, 0x04, 0x00, 0x00})
-            ++count;
-    }
+    for (const hid::WireTrace::Entry &e : trace.entries())
+        count += wire::isReadyReport(e, eventPath);
     return count;
 }
 

@@ -6,11 +6,11 @@
 #include "key_names.h"
 #include "myqquickview.h"
 #include "recording_pointer.h"
-#include "scramble.h"
 #include "shipped_data.h"
 #include "status_feed.h"
 #include "storage_files.h"
 #include "ui_controler.h"
+#include "wire_exchanges.h"
 #include "wire_trace.h"
 #include "window_texts.h"
 
@@ -151,30 +151,9 @@ bool PageBench::waitIdle() { return m_hid->waitForIdle(10000); }
 QVariantList PageBench::exchanges() const
 {
     QVariantList out;
-    QVariantMap current;
-    QVariantList payload;
-    const int length = m_hid->currentReportLength();
-    auto flush = [&] {
-        if (!current.isEmpty()) {
-            current["payload"] = payload;
-            out << current;
-        }
-    };
-    for (const auto &e : m_trace->entries()) {
-        if (e.op == hid::WireTrace::Op::SendFeature) {
-            flush();
-            uint8_t block[8];
-            std::copy(e.bytes.begin() + 1, e.bytes.begin() + 9, block);
-            if (m_hid->isEncode())
-                Scramble::decrypt(block, m_hid->secrecyCode());
-            current = QVariantMap{{"block", listOf(std::vector<uint8_t>(block, block + 8))}};
-            payload.clear();
-        } else if (e.op == hid::WireTrace::Op::Write) {
-            for (int i = 1; i <= length && i < int(e.bytes.size()); ++i)
-                payload << int(e.bytes[size_t(i)]);
-        }
-    }
-    flush();
+    const uint8_t *code = m_hid->isEncode() ? m_hid->secrecyCode() : nullptr;
+    for (const wire::Exchange &x : wire::exchanges(m_trace->entries(), code, size_t(m_hid->currentReportLength())))
+        out << QVariantMap{{"block", listOf(x.block)}, {"payload", listOf(x.payload)}};
     return out;
 }
 

@@ -110,7 +110,7 @@ Item {
             var p = openPage()
             // Chooser: the nine named buttons of the language file, on the fourth.
             compare(p.chooserIds, [0, 1, 2, 3, 4, 5, 6, 7, 8])
-            compare(item("kdChooser").currentText, "KEY 4")
+            compare(item("kdChooser").currentText, "KEY 4 · Forward button")
             compare(p.selectedId, 3)
             // No stored record yet: every button shows its default.
             for (var k = 0; k < 16; ++k)
@@ -281,10 +281,14 @@ Item {
             var layout = ["", "Wheel", "", "Side 1", "Side 2", "", "", "", "", "", "", "", "", "", "", "Top"]
             p.translate(layout)
             compare(p.chooserIds, [1, 3, 4, 15])
-            compare(p.chooserNames, ["Wheel", "Side 1", "Side 2", "Top"])
+            // Each entry is followed by the button's name where the language names it.
+            compare(p.chooserNames, ["Wheel · Right button", "Side 1 · Forward button", "Side 2 · Back button", "Top"])
             // The selected button is still listed and stays selected.
             compare(p.selectedId, 3)
-            compare(item("kdChooser").currentText, "Side 1")
+            compare(item("kdChooser").currentText, "Side 1 · Forward button")
+            // Only the listed buttons are marked on the picture.
+            compare([0, 1, 2, 3, 4, 5].map(function (id) { return item("kdMark" + id).visible }),
+                    [false, true, false, true, true, false])
             chooseButton(15)
             click("kdMouseEntry2")
             compare(p.model.recordOf(15), [1, 0, 0xF2, 0])
@@ -293,12 +297,60 @@ Item {
             // No names at all: the built-in ones stand in.
             p.translate(["", "", ""])
             compare(p.chooserNames.length, 9)
-            compare(p.chooserNames[0], "KEY １")
+            compare(p.chooserNames[0], "KEY １ · Left button")
             compare(p.chooserIds, [0, 1, 2, 3, 4, 5, 6, 7, 8])
             // Button 15 is gone from the chooser: the fourth entry shows instead.
             compare(p.selectedId, 3)
-            compare(item("kdChooser").currentText, "KEY ４")
+            compare(item("kdChooser").currentText, "KEY ４ · Forward button")
             compare([p.menuIndex, p.mouseEntry], [1, 4])
+        }
+
+        // ---- Marks on the mouse picture ---------------------------------------
+
+        function test_markSelectsItsButton_data() {
+            // The mouse menu entry each button's default record shows.
+            return [{tag: "left", id: 0, entry: 0}, {tag: "right", id: 1, entry: 1}, {tag: "wheel", id: 2, entry: 2},
+                    {tag: "forward", id: 3, entry: 4}, {tag: "back", id: 4, entry: 3}, {tag: "DPI", id: 5, entry: 8}]
+        }
+
+        function test_markSelectsItsButton(data) {
+            var p = openPage()
+            var ringed = function () {
+                return [0, 1, 2, 3, 4, 5].filter(function (id) {
+                    var ring = findChild(item("kdMark" + id), "kdMarkRing")
+                    return ring.opacity === 1 && ring.border.width > 1
+                })
+            }
+            click("kdMark" + data.id)
+            compare(p.selectedId, data.id)
+            compare(ringed(), [data.id])
+            // The chooser and the menus follow: the button's record is shown.
+            compare(item("kdChooser").currentText, p.chooserNames[p.chooserIds.indexOf(data.id)])
+            compare([p.menuIndex, p.mouseEntry], [1, data.entry])
+            // The keyboard does the same.
+            var other = (data.id + 1) % 6
+            item("kdMark" + other).forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            compare(p.selectedId, other)
+            compare(ringed(), [other])
+        }
+
+        function test_chooserNamesTheButtons_data() {
+            return [{tag: "English", code: "031000", left: "Left button", dpi: "DPI button"},
+                    {tag: "Simplified Chinese", code: "025044", left: "左键", dpi: "DPI 键"},
+                    {tag: "Traditional Chinese", code: "025208", left: "左鍵", dpi: "DPI 鍵"}]
+        }
+
+        function test_chooserNamesTheButtons(data) {
+            var p = openPage()
+            scene.settingPanel.applyLanguage(scene.settingPanel.languageCodes.indexOf(data.code))
+            var entry = function (id) { return p.chooserNames[p.chooserIds.indexOf(id)] }
+            verify(entry(0).indexOf(data.left) > 0, entry(0))
+            verify(entry(5).indexOf(data.dpi) > 0, entry(5))
+            // The layout string stays in front of the name.
+            compare(entry(0).indexOf(String(p.layoutStrings[0])), 0)
+            click("kdMark0")
+            compare(item("kdChooser").currentText, entry(0))
         }
 
         // ---- Left button -----------------------------------------------------

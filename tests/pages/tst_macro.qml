@@ -79,12 +79,12 @@ Item {
             verify(!item("mcRecord").enabled)
             click("mcNew")
             click("mcNew")
-            compare(p.names, ["Macro. 001", "Macro. 002"])
-            compare(p.currentName, "Macro. 002")
-            verify(bench.fileExists("macro/Macro. 002.bin"))
+            compare(p.names, ["New macro 1", "New macro 2"])
+            compare(p.currentName, "New macro 2")
+            verify(bench.fileExists("macro/New macro 2.bin"))
 
             mouseClick(fileRow(0))
-            compare(p.currentName, "Macro. 001")
+            compare(p.currentName, "New macro 1")
             p.addKey(0x04)
             var exported = bench.programFolder() + "/modules/Saved.bin"
             bench.scriptFileName(exported)
@@ -93,18 +93,18 @@ Item {
 
             // Cancel in the row menu: nothing happens.
             rowMenu(1, 2)
-            compare(p.names, ["Macro. 001", "Macro. 002"])
-            compare(p.currentName, "Macro. 001")
+            compare(p.names, ["New macro 1", "New macro 2"])
+            compare(p.currentName, "New macro 1")
 
             click("mcDelete")
-            compare(p.names, ["Macro. 002"])
+            compare(p.names, ["New macro 2"])
             compare(p.currentName, "")
             compare(p.steps.count, 0)
-            verify(!bench.fileExists("macro/Macro. 001.bin"))
+            verify(!bench.fileExists("macro/New macro 1.bin"))
 
             bench.scriptFileName(exported)
             click("mcImport")
-            compare(p.names, ["Macro. 002", "Saved"])
+            compare(p.names, ["New macro 2", "Saved"])
             compare(p.currentName, "Saved")
             compare(p.stepTexts(), ["A" + press, "A" + release])
             // The same name again is selected, not listed twice; a cancelled
@@ -112,16 +112,16 @@ Item {
             mouseClick(fileRow(0))
             bench.scriptFileName(exported)
             click("mcImport")
-            compare(p.names, ["Macro. 002", "Saved"])
+            compare(p.names, ["New macro 2", "Saved"])
             compare(p.currentName, "Saved")
             click("mcImport")
             compare(p.currentName, "Saved")
         }
 
         function test_renameInPlace_data() {
-            return [{tag: "free name", newName: "Burst", names: ["Burst", "Macro. 002"], current: "Burst"},
-                    {tag: "name in use", newName: "Macro. 002", names: ["Macro. 001", "Macro. 002"], current: "Macro. 001"},
-                    {tag: "unchanged", newName: "Macro. 001", names: ["Macro. 001", "Macro. 002"], current: "Macro. 001"}]
+            return [{tag: "free name", newName: "Burst", names: ["Burst", "New macro 2"], current: "Burst"},
+                    {tag: "name in use", newName: "New macro 2", names: ["New macro 1", "New macro 2"], current: "New macro 1"},
+                    {tag: "unchanged", newName: "New macro 1", names: ["New macro 1", "New macro 2"], current: "New macro 1"}]
         }
 
         function test_renameInPlace(data) {
@@ -138,7 +138,7 @@ Item {
             compare(p.currentName, data.current)
             compare(fileRow(0).name, data.names[0])
             verify(bench.fileExists("macro/" + data.names[0] + ".bin"))
-            verify(bench.fileExists("macro/Macro. 002.bin"))
+            verify(bench.fileExists("macro/New macro 2.bin"))
         }
 
         // ---- Recording -------------------------------------------------------

@@ -237,24 +237,28 @@ void TestMessageRelay::records_data()
     QTest::addColumn<int>("chunk");
     QTest::addColumn<int>("acks");
     QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("raises");
 
     const QByteArray hanzi = QStringLiteral("演示").toUtf8(); // 2 characters, 6 bytes
-    QTest::newRow("text") << record(9487, 5, "hello") << 0 << 1 << QStringList{"hello"};
-    QTest::newRow("count one too many") << record(9487, 6, "hello") << 0 << 1 << QStringList{};
-    QTest::newRow("count one too few") << record(9487, 4, "hello") << 0 << 1 << QStringList{};
-    QTest::newRow("count is bytes") << record(9487, 6, hanzi) << 0 << 1 << QStringList{"演示"};
-    QTest::newRow("count of characters") << record(9487, 2, hanzi) << 0 << 1 << QStringList{};
-    QTest::newRow("not UTF-8") << record(9487, 2, "\xff\xfe") << 0 << 1 << QStringList{};
-    QTest::newRow("another type") << record(1, 5, "hello") << 0 << 1 << QStringList{};
+    QTest::newRow("text") << record(9487, 5, "hello") << 0 << 1 << QStringList{"hello"} << 0;
+    QTest::newRow("count one too many") << record(9487, 6, "hello") << 0 << 1 << QStringList{} << 0;
+    QTest::newRow("count one too few") << record(9487, 4, "hello") << 0 << 1 << QStringList{} << 0;
+    QTest::newRow("count is bytes") << record(9487, 6, hanzi) << 0 << 1 << QStringList{"演示"} << 0;
+    QTest::newRow("count of characters") << record(9487, 2, hanzi) << 0 << 1 << QStringList{} << 0;
+    QTest::newRow("not UTF-8") << record(9487, 2, "\xff\xfe") << 0 << 1 << QStringList{} << 0;
+    QTest::newRow("another type") << record(1, 5, "hello") << 0 << 1 << QStringList{} << 0;
     QTest::newRow("type in the wrong byte order") << record(qToBigEndian(9487u), 5, "hello") << 0 << 1
-                                                 << QStringList{};
+                                                 << QStringList{} << 0;
     QTest::newRow("two records at once") << textRecord("one") + textRecord("two") << 0 << 2
-                                        << QStringList{"one", "two"};
+                                        << QStringList{"one", "two"} << 0;
     QTest::newRow("dropped then accepted")
         << record(9487, 9, "one") + record(7, 0, QByteArray()) + textRecord("two") << 0 << 3
-        << QStringList{"two"};
+        << QStringList{"two"} << 0;
+    QTest::newRow("raise") << record(9488, 0, QByteArray()) << 0 << 1 << QStringList{} << 1;
+    QTest::newRow("raise between texts") << textRecord("one") + record(9488, 0, QByteArray()) + textRecord("two") << 0
+                                        << 3 << QStringList{"one", "two"} << 1;
     QTest::newRow("in pieces") << textRecord("===== Demo Mode =====") << 3 << 1
-                              << QStringList{"===== Demo Mode ====="};
+                              << QStringList{"===== Demo Mode ====="} << 0;
 }
 
 void TestMessageRelay::records()
@@ -263,12 +267,14 @@ void TestMessageRelay::records()
     QFETCH(int, chunk);
     QFETCH(int, acks);
     QFETCH(QStringList, texts);
+    QFETCH(int, raises);
 
     MessageRelay relay;
     const QString title = uniqueTitle("records");
     QVERIFY(relay.listen(title));
     QStringList received;
     connect(&relay, &MessageRelay::textReceived, &relay, [&](const QString &t) { received.append(t); });
+    QSignalSpy raised(&relay, &MessageRelay::raiseRequested);
 
     QLocalSocket client;
     client.connectToServer(MessageRelay::serverNameFor(title));
@@ -289,6 +295,7 @@ void TestMessageRelay::records()
     client.write(textRecord("after"));
     QTRY_COMPARE_WITH_TIMEOUT(answer.size(), acks + 1, 3000);
     QCOMPARE(received, texts + QStringList{"after"});
+    QCOMPARE(raised.size(), raises);
 }
 
 void TestMessageRelay::recordWithoutTerminatorDropsConnection()

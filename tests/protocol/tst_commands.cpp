@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
-#include <limits>
 
 using Op = hid::WireTrace::Op;
 using Block = std::array<uint8_t, 8>;
@@ -58,6 +58,7 @@ private slots:
     void handshakeOutcomes_data();
     void handshakeOutcomes();
     void switchingToTheSameDeviceStartsNoMonitor();
+    void readyReportEndsTheAcknowledgeWaitEarly_data();
     void readyReportEndsTheAcknowledgeWaitEarly();
     void unpluggedDeviceEndsTheMonitor();
     void replyFaultsAreFailedReads_data();
@@ -507,37 +508,71 @@ void TestCommands::switchingToTheSameDeviceStartsNoMonitor()
     QCOMPARE(bench.blocksSent().size(), size_t(2));
 }
 
+void TestCommands::readyReportEndsTheAcknowledgeWaitEarly_data()
+{
+    QTest::addColumn<bool>("watched");
+    QTest::addColumn<int>("pollsEach");
+    QTest::newRow("no monitor: the device is given two polls") << false << DeviceLink::kAckPolls;
+    QTest::newRow("monitor: the first poll after the ready report ends it") << true << 1;
+}
+
 void TestCommands::readyReportEndsTheAcknowledgeWaitEarly()
 {
-    // The wait sleeps in the device layer, so only durations show it. A lower
-    // bound holds however loaded the machine is; the early end is judged on
-    // the quickest of several commands, which a busy scheduler can delay but
-    // not all of them by two polls.
-    constexpr qint64 twoPolls = DeviceLink::kAckPolls * DeviceLink::kAckPollMs;
-    auto quickestOf = [](LinkBench &bench, int commands) {
-        qint64 quickest = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < commands; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            bench.link->hid_0BH_SetCurrentDPIStage(uchar(i % 4));
-            bench.idle();
-            quickest = std::min(quickest, clock.elapsed());
-        }
-        return quickest;
+    QFETCH(bool, watched);
+    QFETCH(int, pollsEach);
+    LinkBench bench;
+    bench.connect();
+    if (watched) {
+        bench.link->swichCurDevice(0);
+        bench.link->swichCurDevice(1);
+        QVERIFY(bench.link->isMonitorRunning());
+    }
+    const std::string eventNode = bench.link->devices().at(1).eventPath.toStdString();
+    auto eventReads = [&bench, &eventNode](int result) {
+        int n = 0;
+        for (const auto &e : bench.trace->entries())
+            n += e.path == eventNode && e.op == hid::WireTrace::Op::Read && e.result == result;
+        return n;
     };
-    LinkBench quiet;
-    quiet.connect();
-    const qint64 withoutMonitor = quickestOf(quiet, 1);
-    QVERIFY2(withoutMonitor >= twoPolls, qPrintable(QString::number(withoutMonitor)));
+    if (watched) {
+        // The handshakes' ready reports are taken first: of two monitor reads
+        // after them that ran out of time, the second began after the first
+        // and found the queue empty.
+        bench.trace->clear();
+        QTRY_VERIFY_WITH_TIMEOUT(eventReads(0) >= 2, 10000);
+    }
+    // A poll passes once the monitor has taken this command's ready report
+    // and let go of the event node (it raises the flag before that). A
+    // pause that only slept would leave the count to the scheduler.
+    auto readyTaken = [&bench, &eventNode] {
+        bool ready = false;
+        for (const auto &e : bench.trace->entries()) {
+            if (e.path == eventNode && e.op == hid::WireTrace::Op::Read)
+                ready = wire::isReadyReport(e, eventNode);
+            else if (ready && e.path == eventNode && e.op == hid::WireTrace::Op::Close)
+                return true;
+        }
+        return false;
+    };
+    std::atomic<int> polls{0};
+    std::atomic<int> pauseLengthMs{0};
+    bench.link->setAckPause([&](int ms) {
+        ++polls;
+        pauseLengthMs = ms;
+        for (int waited = 0; watched && !readyTaken() && waited < 10000; ++waited)
+            QThread::msleep(1);
+    });
 
-    LinkBench watched;
-    watched.connect();
-    watched.link->swichCurDevice(0);
-    watched.link->swichCurDevice(1);
-    QVERIFY(watched.link->isMonitorRunning());
-    const qint64 withMonitor = quickestOf(watched, 5);
-    QVERIFY2(withMonitor < twoPolls, qPrintable(QString::number(withMonitor)));
-    watched.link->stopMonitor();
+    constexpr int commands = 3;
+    for (int i = 0; i < commands; ++i) {
+        bench.trace->clear();
+        bench.link->hid_0BH_SetCurrentDPIStage(uchar(i));
+        QVERIFY(bench.idle());
+    }
+    QCOMPARE(polls.load(), commands * pollsEach);
+    QCOMPARE(pauseLengthMs.load(), DeviceLink::kAckPollMs);
+    QCOMPARE(int(bench.mouse().firmware().dpiStage), commands - 1);
+    bench.link->stopMonitor();
 }
 
 void TestCommands::unpluggedDeviceEndsTheMonitor()

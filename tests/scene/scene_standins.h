@@ -102,7 +102,7 @@ public:
     // The pages' operations: recorded, answered as a profile with nothing
     // stored and a device that reports nothing would answer.
     bool chkIsLogoLedWork() override { record("chkIsLogoLedWork"); return false; }
-    QVariant createMacroIni() override { record("createMacroIni"); return {}; }
+    QVariant createMacroIni(const QVariant &) override { record("createMacroIni"); return {}; }
     QVariant deleteMacroIni(const QVariant &name) override { record("deleteMacroIni", {name}); return {}; }
     uint getCursorSpeed() override { record("getCursorSpeed"); return 0; }
     uint getDoubleClickSpeed() override { record("getDoubleClickSpeed"); return 0; }

@@ -434,17 +434,28 @@ Item {
             compare(ui_Ctl.callNames(), [])
         }
 
-        function test_closeButton() {
+        // Ctrl+Q takes the close button's way, so the question about
+        // unapplied changes is asked all the same.
+        function test_closeButton_data() {
+            return [{tag: "close button", key: 0}, {tag: "Ctrl+Q", key: Qt.Key_Q}]
+        }
+
+        function test_closeButton(data) {
             openScene()
             var heightAtMinimize = -1
             ui_Ctl.called.connect(function (name) {
                 if (name === "onMinimize")
                     heightAtMinimize = scene.height
             })
-            click("btnClose")
+            if (data.key === 0)
+                click("btnClose")
+            else
+                keyClick(data.key, Qt.ControlModifier)
             tryVerify(function () { return ui_Ctl.count("onMinimize") > 0 }, 5000)
             compare(ui_Ctl.count("onMinimize"), 1)
             compare(heightAtMinimize, 0)
+            // The stand-in window stays open, as after "no" to the close question.
+            compare(scene.height, 600)
         }
 
         function test_settingsPanelDisablesTheFrame() {

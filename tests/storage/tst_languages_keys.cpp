@@ -190,7 +190,7 @@ void TstLanguagesKeys::shippedLanguageFiles()
         QCOMPARE(strings.at(116), QStringLiteral("DPI -"));
         QCOMPARE(strings.at(125), QStringLiteral("SYSTEM"));
         QCOMPARE(strings.mid(132, 6), (QStringList{"LOOP SWITCH", "TWO GUN LOOP", "THREE GUN LOOP",
-                                                    "Default Value 1", "Default Value 2", "User Value"}));
+                                                    "Default Value 1", "Default Value 2", "Custom value"}));
     }
     const QStringList labels = languages.productLayoutStrings(code);
     QCOMPARE(labels.size(), 16);
@@ -279,7 +279,7 @@ void TstLanguagesKeys::shippedConfiguration()
         QCOMPARE(values.at(8 + i).toInt(), presets.at(i));
     QCOMPARE(values.at(29).toInt(), 0);
     QCOMPARE(values.at(30).toInt(), 7);
-    QCOMPARE(values.at(31).toString(), QStringLiteral("https://www.example.com/r5"));
+    QCOMPARE(values.at(31).toString(), QStringLiteral("https://github.com/r5conf/r5conf"));
     QCOMPARE(config.loadDevice(), QVariantList{8});
     QCOMPARE(config.windowTitle(), QStringLiteral("R5 Gaming Mouse"));
     QCOMPARE(config.productNames(), (QStringList{"Gaming Keyboard", "R5 Gaming Mouse"}));

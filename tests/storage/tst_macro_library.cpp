@@ -87,25 +87,32 @@ void TstMacroLibrary::init()
 
 void TstMacroLibrary::createNamesFirstFreeNumber_data()
 {
+    QTest::addColumn<QString>("stem");
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty folder") << QStringList{} << "Macro. 001";
-    QTest::newRow("gap") << QStringList{"Macro. 001", "Macro. 003"} << "Macro. 002";
-    QTest::newRow("other names") << QStringList{"Macro. 1", "macro. 001x"} << "Macro. 001";
+    QTest::newRow("empty folder") << "Macro" << QStringList{} << "Macro 1";
+    QTest::newRow("gap") << "Macro" << QStringList{"Macro 1", "Macro 3"} << "Macro 2";
+    QTest::newRow("other names") << "Macro" << QStringList{"Macro. 001", "macro 1", "Macro 1x"} << "Macro 1";
     QStringList many;
     for (int n = 1; n <= 999; ++n)
-        many.append(QStringLiteral("Macro. %1").arg(n, 3, 10, QLatin1Char('0')));
-    QTest::newRow("four digits") << many << "Macro. 1000";
+        many.append(QStringLiteral("Macro %1").arg(n));
+    QTest::newRow("four digits") << "Macro" << many << "Macro 1000";
+    QTest::newRow("language's stem") << "新宏" << QStringList{"新宏 1", "Macro 2"} << "新宏 2";
+    QTest::newRow("stem trimmed") << " New macro " << QStringList{} << "New macro 1";
+    QTest::newRow("no stem") << "" << QStringList{} << "Macro 1";
+    QTest::newRow("stem with a path") << "../x" << QStringList{} << "Macro 1";
+    QTest::newRow("stem with a slash") << "a/b" << QStringList{} << "Macro 1";
 }
 
 void TstMacroLibrary::createNamesFirstFreeNumber()
 {
+    QFETCH(QString, stem);
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
     for (const QString &name : existing)
         makeMacro(name, "");
     MacroLibrary library(m_dir->path());
-    QCOMPARE(library.create(), expected);
+    QCOMPARE(library.create(stem), expected);
     QVERIFY(QFileInfo(folder() + '/' + expected + ".bin").isFile());
 }
 
@@ -113,7 +120,7 @@ void TstMacroLibrary::newMacroConfig()
 {
     MacroLibrary library(m_dir->path()); // the folder does not exist yet
     const QString name = library.create();
-    QCOMPARE(name, QStringLiteral("Macro. 001"));
+    QCOMPARE(name, QStringLiteral("Macro 1"));
     const QSettings file(freshCopy(library.filePath(name), m_dir->path()), QSettings::IniFormat);
     QCOMPARE(file.value("config/index").toInt(), -1);
     QCOMPARE(file.value("config/total").toInt(), 0);

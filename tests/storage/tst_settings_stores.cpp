@@ -167,7 +167,7 @@ void TstSettingsStores::configSharedWithQtIniReader()
     }
     const QSettings fresh(freshCopy(setting("apConfig.bin"), base()), QSettings::IniFormat);
     QCOMPARE(fresh.value("common/total").toInt(), 2);
-    QCOMPARE(fresh.value("common/31").toString(), QStringLiteral("https://www.example.com/r5"));
+    QCOMPARE(fresh.value("common/31").toString(), QStringLiteral("https://github.com/r5conf/r5conf"));
     QCOMPARE(fresh.value("common/sCode1").toString(), QStringLiteral("582914"));
     QCOMPARE(fresh.value("R5/colorMaxStage").toInt(), 8);
     QCOMPARE(fresh.value("common/product_name").toStringList(),

@@ -7,7 +7,7 @@
 #include "app_config.h"
 #include "emulated_device.h"
 #include "hid_thread.h"
-#include "scramble.h"
+#include "wire_exchanges.h"
 #include "wire_trace.h"
 
 #include <QSettings>
@@ -117,17 +117,12 @@ struct LinkBench {
     std::vector<std::array<uint8_t, 8>> blocksSent() const
     {
         std::vector<std::array<uint8_t, 8>> blocks;
-        for (const auto &e : entries(hid::WireTrace::Op::SendFeature)) {
-            std::array<uint8_t, 8> b;
-            std::copy(e.bytes.begin() + 1, e.bytes.begin() + 9, b.begin());
-            if (link->isEncode())
-                Scramble::decrypt(b.data(), link->secrecyCode());
-            blocks.push_back(b);
-        }
+        for (const wire::Exchange &x : wire::exchanges(trace->entries(), link->isEncode() ? link->secrecyCode() : nullptr))
+            blocks.push_back(x.block);
         return blocks;
     }
 
-    // Payload bytes written after the last block, report ids dropped.
+    // Every report written, report id and length as they went out.
     std::vector<std::vector<uint8_t>> reportsWritten() const
     {
         std::vector<std::vector<uint8_t>> reports;

@@ -83,15 +83,17 @@ void brush(QPainter &p, const QRectF &r, quint32 seed, int strength)
 {
     QRandomGenerator rng(seed);
     p.save();
-    for (int y = int(r.top()); y < int(r.bottom()); ++y) {
+    // One mark per device pixel row, so a picture drawn at 2x gets finer marks.
+    const qreal row = 1.0 / qMax<qreal>(1.0, p.transform().m22());
+    for (qreal y = int(r.top()); y < int(r.bottom()); y += row) {
         const int n = 1 + int(rng.bounded(3));
         for (int i = 0; i < n; ++i) {
             const qreal x0 = r.left() + rng.bounded(r.width());
             const qreal len = 20 + rng.bounded(r.width() / 2 + 1);
             const bool light = rng.bounded(2) == 0;
             p.setPen(QPen(light ? QColor(255, 255, 255, int(rng.bounded(strength)))
-                                : QColor(0, 0, 0, int(rng.bounded(strength + 6))), 1));
-            p.drawLine(QPointF(x0, y + 0.5), QPointF(x0 + len, y + 0.5));
+                                : QColor(0, 0, 0, int(rng.bounded(strength + 6))), row));
+            p.drawLine(QPointF(x0, y + row / 2), QPointF(x0 + len, y + row / 2));
         }
     }
     p.restore();
@@ -1131,11 +1133,13 @@ Draw stageButton(bool lit)
 
 void drawPalette(QPainter &p, const Skin &, const QSize &z)
 {
-    QImage img(z, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < z.height(); ++y)
-        for (int x = 0; x < z.width(); ++x) {
-            const qreal hue = qreal(x) / z.width();
-            const qreal t = qreal(y) / (z.height() - 1);
+    // Computed per device pixel: the painter may draw at 2x.
+    const qreal ratio = qMax<qreal>(1.0, p.transform().m11());
+    QImage img(z * ratio, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const qreal hue = qreal(x) / img.width();
+            const qreal t = qreal(y) / (img.height() - 1);
             QColor c = QColor::fromHsvF(hue, 1.0, 1.0);
             if (t < 0.5) {
                 const qreal k = t * 2;   // white to full colour
@@ -1146,7 +1150,7 @@ void drawPalette(QPainter &p, const Skin &, const QSize &z)
             }
             img.setPixel(x, y, c.rgba());
         }
-    p.drawImage(0, 0, img);
+    p.drawImage(QRectF(QPointF(0, 0), z), img);
 }
 
 Draw colorFrame(bool lit)
@@ -1503,19 +1507,28 @@ int main(int argc, char **argv)
 
     for (const Skin &skin : kSkins) {
         for (const Picture &pic : table) {
-            QImage img(pic.size, QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::transparent);
-            {
-                QPainter p(&img);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setRenderHint(QPainter::TextAntialiasing);
-                p.setRenderHint(QPainter::SmoothPixmapTransform);
-                pic.draw(p, skin, pic.size);
-            }
-            const QString path = QString("%1/skin%2/%3").arg(out).arg(skin.no).arg(pic.name);
-            if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !img.save(path, "PNG")) {
-                std::fprintf(stderr, "r5_skingen: cannot write %s\n", qPrintable(path));
-                return 1;
+            // Each picture twice: as named, and drawn again at twice the
+            // resolution as "<name>@2x.png", which Qt Quick picks on screens
+            // with a device pixel ratio of 2 or more.
+            for (const int ratio : {1, 2}) {
+                QImage img(pic.size * ratio, QImage::Format_ARGB32_Premultiplied);
+                img.fill(Qt::transparent);
+                {
+                    QPainter p(&img);
+                    p.setRenderHint(QPainter::Antialiasing);
+                    p.setRenderHint(QPainter::TextAntialiasing);
+                    p.setRenderHint(QPainter::SmoothPixmapTransform);
+                    p.scale(ratio, ratio);
+                    pic.draw(p, skin, pic.size);
+                }
+                QString name = pic.name;
+                if (ratio != 1)
+                    name.insert(name.lastIndexOf(u'.'), QStringLiteral("@%1x").arg(ratio));
+                const QString path = QString("%1/skin%2/%3").arg(out).arg(skin.no).arg(name);
+                if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !img.save(path, "PNG")) {
+                    std::fprintf(stderr, "r5_skingen: cannot write %s\n", qPrintable(path));
+                    return 1;
+                }
             }
         }
     }
@@ -1529,6 +1542,8 @@ int main(int argc, char **argv)
     QTextStream ts(&manifest);
     ts << "# Skin pictures: skin1/<name> and skin2/<name>, loaded by the scene as\n"
           "# \"file:modules/img/skin\" + skin + \"/\" + name. Drawn by tools/skingen.\n"
+          "# Each is drawn at twice the size as well, <stem>@2x.png, for screens with\n"
+          "# a device pixel ratio of 2.\n"
           "# name\tsize\tpurpose\n";
     for (const Picture &pic : table)
         ts << pic.name << '\t' << pic.size.width() << 'x' << pic.size.height() << '\t' << pic.purpose << '\n';

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
+import "../common"
 
 // Eight colours, one per stage, each either an RGB colour or an index into
 // the mouse's fixed 8-colour palette (`indexMode`). A row of swatches chooses
@@ -161,6 +162,16 @@ Item {
                 objectName: "colorSwatch" + swatch.index
                 width: group.cellSize
                 height: group.cellSize + 14
+                function choose() {
+                    Backend.view.playMedia_Index(4)
+                    group.currentIndex = swatch.index
+                }
+                activeFocusOnTab: true
+                Keys.forwardTo: [swatchFocus]
+                FocusFrame {
+                    id: swatchFocus
+                    onActivated: swatch.choose()
+                }
                 Image {
                     width: group.cellSize
                     height: group.cellSize
@@ -188,10 +199,7 @@ Item {
                     id: swatchArea
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: {
-                        Backend.view.playMedia_Index(4)
-                        group.currentIndex = swatch.index
-                    }
+                    onClicked: swatch.choose()
                 }
             }
         }
@@ -263,6 +271,16 @@ Item {
                     width: 48
                     height: 48
                     readonly property bool chosen: group.clampIndex(group.indexes[group.currentIndex]) === chip.index
+                    function choose() {
+                        Backend.view.playMedia_Index(4)
+                        group.chooseIndex(chip.index)
+                    }
+                    activeFocusOnTab: true
+                    Keys.forwardTo: [chipFocus]
+                    FocusFrame {
+                        id: chipFocus
+                        onActivated: chip.choose()
+                    }
                     BorderImage {
                         anchors.fill: parent
                         border { left: 8; right: 8; top: 8; bottom: 8 }
@@ -281,10 +299,7 @@ Item {
                         id: chipArea
                         anchors.fill: parent
                         hoverEnabled: true
-                        onClicked: {
-                            Backend.view.playMedia_Index(4)
-                            group.chooseIndex(chip.index)
-                        }
+                        onClicked: chip.choose()
                     }
                 }
             }

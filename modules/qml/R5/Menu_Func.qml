@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
+import "../common"
 
 // Function menu: five entries that open the pages; the entry of the open page
 // is highlighted, and clicking it again closes the page.
@@ -32,6 +33,13 @@ Item {
                 width: 150
                 height: 37
                 readonly property bool lit: entry.index === menuFunc.currentIndex || area.containsMouse
+                function activate() { menuFunc.entryClicked(entry.index) }
+                activeFocusOnTab: true
+                Keys.forwardTo: [focusFrame]
+                FocusFrame {
+                    id: focusFrame
+                    onActivated: entry.activate()
+                }
 
                 Image {
                     anchors.fill: parent
@@ -55,7 +63,7 @@ Item {
                     id: area
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: menuFunc.entryClicked(entry.index)
+                    onClicked: entry.activate()
                 }
             }
         }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import modules.qml
+import "../common"
 
 // Profile menu: P01 to P10. A left click asks to select a profile, a right
 // click asks for the profile's menu (load, save, reset, cancel).
@@ -32,6 +33,15 @@ Item {
                 width: 48
                 height: 38
                 readonly property bool lit: entry.index === menuProf.currentIndex || area.containsMouse
+                function choose() { menuProf.profileClicked(entry.index) }
+                function openMenu() { menuProf.profileMenuRequested(entry.index, entry) }
+                activeFocusOnTab: true
+                Keys.forwardTo: [focusFrame]
+                FocusFrame {
+                    id: focusFrame
+                    onActivated: entry.choose()
+                    onMenuRequested: entry.openMenu()
+                }
 
                 Image {
                     anchors.fill: parent
@@ -55,9 +65,9 @@ Item {
                     onClicked: function (mouse) {
                         Backend.view.playMedia_Index(4)
                         if (mouse.button === Qt.RightButton)
-                            menuProf.profileMenuRequested(entry.index, entry)
+                            entry.openMenu()
                         else
-                            menuProf.profileClicked(entry.index)
+                            entry.choose()
                     }
                 }
             }

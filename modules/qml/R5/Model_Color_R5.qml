@@ -14,7 +14,7 @@ QtObject {
     readonly property int effectCount: 4
     // Menu labels: string-table entries of effects 0 to 3.
     readonly property var effectStringIds: [87, 13, 14, 20]
-    readonly property var effectFallbacks: ["LED POWER ON", "STATIC", "BREATHING", "NEON"]
+    readonly property var effectFallbacks: ["LIGHT OFF", "STATIC", "BREATHING", "NEON"]
 
     readonly property int sliderMax: MouseValues.lightingSliderMax   // brightness and speed: 0 to sliderMax
     // The firmware takes the same option 2 for every effect.

@@ -20,6 +20,10 @@ PageBase {
     readonly property alias model: keyModel
     readonly property var builtInLayout: ["KEY １", "KEY ２", "KEY ３", "KEY ４", "KEY ５", "KEY ６", "KEY ７", "KEY ８", "KEY ９"]
     property var layoutStrings: []
+    // The buttons marked on the mouse picture: button id and the mark's
+    // centre in the picture (the skin generator draws the marks there).
+    readonly property var buttonMarks: [[0, 84, 80], [1, 176, 80], [2, 130, 42], [3, 18, 167], [4, 18, 207],
+                                        [5, 130, 118]]
     // Chooser: the listed names and the button id behind each.
     property var chooserNames: []
     property var chooserIds: []
@@ -123,6 +127,26 @@ PageBase {
 
     // ---- Chooser ------------------------------------------------------------
 
+    // What the language calls button `id` ("Left button"), or "".
+    function buttonName(id) {
+        return Texts.shown("button/" + id)
+    }
+
+    // A chooser entry: the layout string, and the button's name after it.
+    function chooserEntry(layoutString, id) {
+        var name = buttonName(id)
+        return name !== "" ? layoutString + " · " + name : layoutString
+    }
+
+    // Selects the listed button with id `id`; false when it is not listed.
+    function selectButtonId(id) {
+        var index = chooserIds.indexOf(id)
+        if (index < 0)
+            return false
+        selectButton(index)
+        return true
+    }
+
     // Lists the buttons whose layout string is not empty; the n-th entry edits
     // the button at the position of the n-th such string. Without any layout
     // string the built-in names stand in.
@@ -131,14 +155,15 @@ PageBase {
         for (var i = 0; i < keyModel.buttonCount && i < layoutStrings.length; ++i) {
             var s = layoutStrings[i] === undefined || layoutStrings[i] === null ? "" : String(layoutStrings[i])
             if (s !== "") {
-                names.push(s)
+                names.push(chooserEntry(s, i))
                 ids.push(i)
             }
         }
         if (names.length === 0) {
-            names = builtInLayout.slice()
-            for (var b = 0; b < names.length; ++b)
+            for (var b = 0; b < builtInLayout.length; ++b) {
+                names.push(chooserEntry(builtInLayout[b], b))
                 ids.push(b)
+            }
         }
         var keep = ids.indexOf(selectedId)
         chooserNames = names
@@ -478,8 +503,67 @@ PageBase {
     // ---- Layout -------------------------------------------------------------
 
     Image {
+        id: mousePicture
         x: 30; y: 18
         source: Theme.img("model_ms/model_R5_KeyDefine.png")
+
+        // The marked buttons: a click selects the button, the selected one is ringed.
+        Repeater {
+            model: page_Keydefine.buttonMarks
+            Item {
+                id: mark
+                required property var modelData
+                readonly property int buttonId: mark.modelData[0]
+                readonly property bool listed: page_Keydefine.chooserIds.indexOf(mark.buttonId) >= 0
+                readonly property bool selected: page_Keydefine.selectedId === mark.buttonId
+                objectName: "kdMark" + mark.buttonId
+                x: mark.modelData[1] - width / 2
+                y: mark.modelData[2] - height / 2
+                width: 28
+                height: 28
+                visible: mark.listed
+
+                function choose() {
+                    Backend.view.playMedia_Index(4)
+                    page_Keydefine.selectButtonId(mark.buttonId)
+                }
+
+                activeFocusOnTab: true
+                Keys.forwardTo: [markFocus]
+
+                Rectangle {
+                    objectName: "kdMarkRing"
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: mark.selected ? Qt.rgba(Theme.highlightColor.r, Theme.highlightColor.g,
+                                                   Theme.highlightColor.b, 0.35) : "transparent"
+                    border.color: Theme.highlightColor
+                    border.width: mark.selected ? 3 : 1
+                    opacity: mark.selected ? 1.0 : (markArea.containsMouse ? 0.8 : 0.0)
+                }
+
+                MouseArea {
+                    id: markArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: mark.choose()
+                }
+
+                FocusFrame {
+                    id: markFocus
+                    radius: width / 2
+                    onActivated: mark.choose()
+                }
+
+                HoverTip {
+                    owner: mark
+                    text: page_Keydefine.buttonName(mark.buttonId)
+                    hovered: markArea.containsMouse
+                    focused: mark.activeFocus
+                }
+            }
+        }
     }
 
     BorderImage {
@@ -494,7 +578,7 @@ PageBase {
         id: chooser
         objectName: "kdChooser"
         x: 322; y: 28
-        width: 150
+        width: 200
         maxVisible: 9
         textX: page_Keydefine.chooserNames
         onItemClicked: function (index) { page_Keydefine.selectButton(index) }
@@ -502,8 +586,8 @@ PageBase {
 
     Text {
         objectName: "kdSummary"
-        x: 484; y: 28
-        width: 234; height: 28
+        x: 534; y: 28
+        width: 184; height: 28
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignRight
         elide: Text.ElideRight

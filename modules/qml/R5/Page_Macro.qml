@@ -10,14 +10,10 @@ PageBase {
     id: page_Macro
 
     // Mouse buttons as the macro steps name them, in menu order: left, right,
-    // middle, back, forward.
+    // middle, back, forward. The menu sits under its "MOUSE" label, so its
+    // entries are the buttons' names alone.
     readonly property var mouseButtonCodes: [0xF0, 0xF1, 0xF2, 0xF3, 0xF4]
-    readonly property var mouseButtonMenuTexts: [Texts.shown("shown/mouseLeft"), mouseButtonText(52),
-                                               mouseButtonText(53), mouseButtonText(54), mouseButtonText(55)]
-
-    function mouseButtonText(stringId) {
-        return Texts.str(47) + " [ " + Texts.str(stringId) + " ]"
-    }
+    readonly property var mouseButtonMenuTexts: [Texts.str(51), Texts.str(52), Texts.str(53), Texts.str(54), Texts.str(55)]
 
     property var names: []
     property string currentName: ""
@@ -137,7 +133,7 @@ PageBase {
     function newMacro() {
         if (recording)
             return
-        var name = String(Backend.view.createMacroIni() || "")
+        var name = String(Backend.view.createMacroIni(Texts.shown("shown/newMacro")) || "")
         if (name === "")
             return
         names = names.concat([name])
@@ -290,18 +286,21 @@ PageBase {
         Button_2state {
             objectName: "mcImport"
             picture: "common/import"
+            toolTip: Texts.shown("tip/importMacro")
             enabled: !page_Macro.recording
             onClicked: page_Macro.importMacro()
         }
         Button_2state {
             objectName: "mcNew"
             picture: "common/add"
+            toolTip: Texts.shown("tip/newMacro")
             enabled: !page_Macro.recording
             onClicked: page_Macro.newMacro()
         }
         Button_2state {
             objectName: "mcDelete"
             picture: "common/delete"
+            toolTip: Texts.shown("tip/deleteMacro")
             enabled: !page_Macro.recording && page_Macro.currentName !== ""
             onClicked: page_Macro.deleteMacro()
         }
@@ -432,6 +431,7 @@ PageBase {
         objectName: "mcRecord"
         x: 292; y: 336
         picture: page_Macro.recording ? "common/stop" : "common/record"
+        toolTip: Texts.shown(page_Macro.recording ? "tip/stopRecording" : "tip/record")
         checked: page_Macro.recording
         enabled: page_Macro.currentName !== ""
         onClicked: page_Macro.recording ? page_Macro.stopRecording() : page_Macro.startRecording()
@@ -467,6 +467,7 @@ PageBase {
                 required property var modelData
                 objectName: editButton.modelData[0]
                 picture: editButton.modelData[1]
+                toolTip: Texts.str(80 + editButton.index)
                 enabled: page_Macro.editable && (editButton.index === 2 ? page_Macro.clipboard !== null : page_Macro.selectedRow >= 0)
                 onClicked: {
                     if (editButton.index === 0)
@@ -505,11 +506,14 @@ PageBase {
             objectName: "mcKeyInput"
             y: 22
             width: 126
+            // Under the "KEY" label: the prompt without it, to fit the field.
+            placeholder: Texts.shown("shown/pressAKey")
         }
         Button_2state {
             objectName: "mcAddKey"
             x: 134; y: 20
             picture: "common/add"
+            toolTip: Texts.shown("tip/addKey")
             enabled: keyField.keyName !== ""
             onClicked: page_Macro.addKey(keyField.keyCode)
         }
@@ -539,6 +543,7 @@ PageBase {
             objectName: "mcAddMouse"
             x: 134; y: 92
             picture: "common/add"
+            toolTip: Texts.shown("tip/addMouse")
             onClicked: page_Macro.addMouseButton(mouseList.currentIndex)
         }
 
@@ -562,6 +567,7 @@ PageBase {
             objectName: "mcAddDelay"
             x: 134; y: 163
             picture: "common/add"
+            toolTip: Texts.shown("tip/addDelay")
             onClicked: {
                 delayField.commit()
                 page_Macro.addDelay(delayField.value)

@@ -211,16 +211,21 @@ PageBase {
         property string valueText
         width: 372
         height: 34
+        // Long captions and values step down in size rather than being cut.
         Caption {
             width: 166
             anchors.verticalCenter: parent.verticalCenter
             text: parent.caption
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.fontSize - 3
         }
         Text {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: 46
             horizontalAlignment: Text.AlignRight
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.fontSize - 3
             text: parent.valueText
             color: Theme.highlightColor
             font.family: Theme.fontFamily

@@ -44,7 +44,7 @@ PageBase {
         // Y menu: the two preset sets, then the user's own value.
         readonly property int userValue: 2
         readonly property var yModeStringIds: [135, 136, 137]
-        readonly property var yModeFallbacks: ["Default Value 1", "Default Value 2", "User Value"]
+        readonly property var yModeFallbacks: ["Default Value 1", "Default Value 2", "Custom value"]
         // presetY[set][game][gun]
         readonly property var presetY: [
             [[27, 8, 12, 11, 10, 12, 12, 12, 25, 40, 5, 5],
@@ -105,6 +105,11 @@ PageBase {
         if (!isFinite(n))
             n = lo
         return Math.max(lo, Math.min(hi, n))
+    }
+
+    // A slot without a stored name is the user's own to fill.
+    function gunLabel(gun, name) {
+        return name !== "" ? name : Texts.shown("shown/unnamedGun").arg(gun + 1)
     }
 
     function gameName(game) {
@@ -445,7 +450,7 @@ PageBase {
             text: {
                 var name = String(page_pressGun.currentRecord[recoilTables.fName])
                 return page_pressGun.gameName(page_pressGun.currentGame) + "  ·  "
-                       + (name !== "" ? name : Texts.strOr(128, "GUN") + " " + (page_pressGun.currentGun + 1))
+                       + page_pressGun.gunLabel(page_pressGun.currentGun, name)
             }
         }
 
@@ -630,7 +635,7 @@ PageBase {
                         width: 120
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
-                        text: cell.name !== "" ? cell.name : Texts.strOr(128, "GUN") + " " + (cell.index + 1)
+                        text: cell.name !== "" ? cell.name : Texts.shown("shown/unnamedGun").arg(cell.index + 1)  // gunLabel(), without reaching out of the delegate
                         color: cell.index === page_pressGun.currentGun || cellArea.containsMouse
                                ? Theme.highlightColor : Theme.textColor
                         opacity: cell.name !== "" ? 1.0 : 0.6

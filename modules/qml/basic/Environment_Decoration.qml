@@ -31,6 +31,7 @@ Item {
         y: 270          // the opening animation lifts it to 4
         opacity: 0
         picture: "frame/web"
+        toolTip: Texts.shown("tip/web")
         clickSound: 3
         pressedOpacity: 0.6
         onClicked: {

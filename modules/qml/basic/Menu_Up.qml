@@ -22,6 +22,7 @@ Item {
         objectName: "btnSetting"
         x: 902; y: 14
         picture: "list_up/setting"
+        toolTip: Texts.shown("tip/settings")
         checked: Frame.settingOpen
         clickSound: 2
         onClicked: menuUp.settingClicked()
@@ -32,6 +33,7 @@ Item {
         objectName: "btnClose"
         x: 946; y: 14
         picture: "list_up/close"
+        toolTip: Texts.shown("tip/close")
         onClicked: menuUp.closeClicked()
     }
 }

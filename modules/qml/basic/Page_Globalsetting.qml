@@ -34,7 +34,7 @@ Item {
         "MY COMPUTER", "WWW SEARCH", "WWW HOME", "WWW BACK", "WWW FORWARD", "WWW STOP",  // 66
         "WWW REFRESH", "WWW FAVORITES", "KEY", "MACRO", "COLOR", "RESET",  // 72
         "CANCEL", "GAMING MODE", "DELETE", "CUT", "PASTE", "COPY",  // 78
-        "LOAD", "SAVE", "SENSOR", "LED POWER ON", "TWINKLING", "GLIDING",  // 84
+        "LOAD", "SAVE", "SENSOR", "LIGHT OFF", "TWINKLING", "GLIDING",  // 84
         "FINGER MOVING", "VERTICAL FLIPPING", "YO-YO", "FIRE KEY", "TRIPLE CLICK", "DPI SWITCH",  // 90
         "NORMAL PLAY", "TIMES", "ALWAYS REPEAT", "REPEAT ON PRESSED", "POLLING RATE", "CURSOR SPEED",  // 96
         "VERTICAL SCROLL SPEED", "DOUBLE CLICK SPEED", "DPI LEVEL", "DPI INDICATOR LED", "DEFAULT", "APPLY",  // 102
@@ -45,7 +45,7 @@ Item {
         "", "", "", "", "", "",  // 132
         "", "", ""   // 138
     ]
-    readonly property string defaultUrl: "https://www.example.com"
+    readonly property string defaultUrl: "https://github.com/r5conf/r5conf"
     readonly property var defaultColors: [[0, 255, 255], [255, 200, 150], [255, 180, 0], [200, 200, 100],
                                           [200, 170, 255], [255, 180, 180], [160, 190, 160]]
     readonly property int configLength: 32

@@ -3,7 +3,8 @@ import modules.qml
 
 // Picture button. `picture` is a skin-relative stem: "<picture>_0.png" is the
 // normal face, "<picture>_1.png" the hovered or checked one. The face is a
-// BorderImage, so a button may be wider than its picture.
+// BorderImage, so a button may be wider than its picture. A button without
+// text names itself in `toolTip`.
 Item {
     id: button
 
@@ -16,6 +17,7 @@ Item {
     property bool bold: true
     property alias horizontalAlignment: label.horizontalAlignment
     property int textLeftMargin: 6
+    property string toolTip: ""
     readonly property bool hovered: area.containsMouse
     readonly property bool pressed: area.pressed
     readonly property bool highlighted: checked || area.containsMouse
@@ -23,8 +25,19 @@ Item {
     signal clicked()
     signal rightClicked(real x, real y)
 
-    implicitWidth: face.sourceSize.width > 0 ? face.sourceSize.width : 100
-    implicitHeight: face.sourceSize.height > 0 ? face.sourceSize.height : 30
+    function click() {
+        if (button.clickSound >= 0)
+            Backend.view.playMedia_Index(button.clickSound)
+        button.clicked()
+    }
+
+    activeFocusOnTab: true
+    Keys.forwardTo: [focusFrame]
+
+    // The picture's size in scene units: sourceSize counts the pixels of a
+    // 2x drawing, which would double the button on a screen of ratio 2.
+    implicitWidth: face.implicitWidth > 0 ? face.implicitWidth : 100
+    implicitHeight: face.implicitHeight > 0 ? face.implicitHeight : 30
     width: implicitWidth
     height: implicitHeight
     opacity: (!enabled || area.pressed) ? pressedOpacity : 1.0
@@ -63,9 +76,20 @@ Item {
                 button.rightClicked(mouse.x, mouse.y)
                 return
             }
-            if (button.clickSound >= 0)
-                Backend.view.playMedia_Index(button.clickSound)
-            button.clicked()
+            button.click()
         }
+    }
+
+    FocusFrame {
+        id: focusFrame
+        onActivated: button.click()
+        onMenuRequested: button.rightClicked(button.width / 2, button.height / 2)
+    }
+
+    HoverTip {
+        owner: button
+        text: button.toolTip
+        hovered: area.containsMouse
+        focused: button.activeFocus
     }
 }

@@ -11,6 +11,15 @@ Item {
 
     signal toggled(bool checked)
 
+    function toggle() {
+        Backend.view.playMedia_Index(4)
+        checkbox.checked = !checkbox.checked
+        checkbox.toggled(checkbox.checked)
+    }
+
+    activeFocusOnTab: true
+    Keys.forwardTo: [focusFrame]
+
     implicitWidth: mark.width + (label.text !== "" ? 6 + label.implicitWidth : 0)
     implicitHeight: Math.max(mark.height, label.implicitHeight)
     width: implicitWidth
@@ -40,10 +49,11 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: {
-            Backend.view.playMedia_Index(4)
-            checkbox.checked = !checkbox.checked
-            checkbox.toggled(checkbox.checked)
-        }
+        onClicked: checkbox.toggle()
+    }
+
+    FocusFrame {
+        id: focusFrame
+        onActivated: checkbox.toggle()
     }
 }

@@ -2,7 +2,8 @@ import QtQuick
 import modules.qml
 
 // A yes/no question over the whole window, in the skin's colours. Nothing
-// under it reacts while it is open; Enter answers yes, Escape no.
+// under it reacts while it is open; Space or Enter presses the focused
+// answer (no, at first), Tab and Shift+Tab move between the two, Escape is no.
 FocusScope {
     id: dialog
     objectName: "confirmDialog"
@@ -73,6 +74,7 @@ FocusScope {
                 width: 100
                 text: Texts.shown("shown/yes")
                 KeyNavigation.tab: noButton
+                KeyNavigation.backtab: noButton
                 clickSound: -1
                 onClicked: dialog.answer(true)
             }
@@ -82,6 +84,7 @@ FocusScope {
                 width: 100
                 text: Texts.shown("shown/no")
                 KeyNavigation.tab: yesButton
+                KeyNavigation.backtab: yesButton
                 clickSound: -1
                 onClicked: dialog.answer(false)
             }

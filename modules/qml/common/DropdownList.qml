@@ -25,6 +25,20 @@ Item {
         popupList.close()
     }
 
+    function toggle() {
+        if (popupList.opened) {
+            popupList.close()
+            return
+        }
+        if (dropdown.textX.length === 0)
+            return
+        Backend.view.playMedia_Index(4)
+        popupList.openAt(dropdown, 0, dropdown.height)
+    }
+
+    activeFocusOnTab: true
+    Keys.forwardTo: [focusFrame]
+
     BorderImage {
         anchors.fill: parent
         border { left: 8; right: 26; top: 8; bottom: 8 }
@@ -49,16 +63,12 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: {
-            if (popupList.opened) {
-                popupList.close()
-                return
-            }
-            if (dropdown.textX.length === 0)
-                return
-            Backend.view.playMedia_Index(4)
-            popupList.openAt(dropdown, 0, dropdown.height)
-        }
+        onClicked: dropdown.toggle()
+    }
+
+    FocusFrame {
+        id: focusFrame
+        onActivated: dropdown.toggle()
     }
 
     PopupList {

@@ -4,7 +4,9 @@ import modules.qml
 
 // A list of texts shown above everything else (but under the busy lock). It
 // is moved to the root item so that clipping parents (sliding panels, the
-// page container) can't cut it; a press anywhere outside closes it.
+// page container) can't cut it; a press anywhere outside closes it. While it
+// is open it has the keyboard: the arrows move, Space or Enter choose, Escape
+// or Tab close it, and the focus goes back where it was.
 Item {
     id: popup
 
@@ -32,8 +34,14 @@ Item {
     width: itemWidth + 2 * padding
     height: Math.max(1, Math.min(texts.length, maxVisible)) * itemHeight + 2 * padding
 
+    // The control that opened the list, and whether it had the focus then.
+    property Item opener: null
+    property bool openerHadFocus: false
+
     // Opens the list at (px, py) in `item`'s coordinates, kept inside the window.
     function openAt(item, px, py) {
+        opener = item
+        openerHadFocus = item.activeFocus
         var layer = Frame.popupLayer
         var p = item.mapToItem(layer, px, py)
         var nx = Math.min(Math.max(0, p.x), layer.width - width)
@@ -44,6 +52,14 @@ Item {
         y = ny
         list.positionViewAtIndex(Math.max(0, currentIndex), ListView.Contain)
         opened = true
+        forceActiveFocus()
+    }
+
+    function choose(index) {
+        if (index < 0 || index >= texts.length)
+            return
+        opened = false
+        chosen(index)
     }
 
     function close() {
@@ -51,6 +67,31 @@ Item {
             return
         opened = false
         dismissed()
+    }
+
+    onOpenedChanged: {
+        if (opened || !activeFocus)
+            return
+        if (openerHadFocus && opener && opener.visible && opener.enabled)
+            opener.forceActiveFocus()
+        else
+            parent.forceActiveFocus()
+    }
+
+    Keys.onPressed: function (event) {
+        var last = texts.length - 1
+        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+            close()
+        } else if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            var step = event.key === Qt.Key_Up ? -1 : 1
+            currentIndex = currentIndex < 0 ? (step > 0 ? 0 : last) : Math.max(0, Math.min(last, currentIndex + step))
+            list.positionViewAtIndex(currentIndex, ListView.Contain)
+        } else if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            choose(currentIndex)
+        } else {
+            return
+        }
+        event.accepted = true
     }
 
     MouseArea {
@@ -116,10 +157,7 @@ Item {
                 id: entryArea
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: {
-                    popup.opened = false
-                    popup.chosen(entry.index)
-                }
+                onClicked: popup.choose(entry.index)
             }
         }
     }

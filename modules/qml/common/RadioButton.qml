@@ -13,6 +13,14 @@ Item {
 
     signal selected(int index)
 
+    function choose() {
+        Backend.view.playMedia_Index(4)
+        radio.selected(radio.index)
+    }
+
+    activeFocusOnTab: true
+    Keys.forwardTo: [focusFrame]
+
     implicitWidth: mark.width + (label.text !== "" ? 6 + label.implicitWidth : 0)
     implicitHeight: Math.max(mark.height, label.implicitHeight)
     width: implicitWidth
@@ -42,9 +50,11 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: {
-            Backend.view.playMedia_Index(4)
-            radio.selected(radio.index)
-        }
+        onClicked: radio.choose()
+    }
+
+    FocusFrame {
+        id: focusFrame
+        onActivated: radio.choose()
     }
 }

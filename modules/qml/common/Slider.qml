@@ -13,6 +13,25 @@ Item {
 
     signal moved(int index)
 
+    // With the focus: the arrow keys step, Home and End go to the ends.
+    activeFocusOnTab: true
+    Keys.onPressed: function (event) {
+        var steps = {}
+        steps[Qt.Key_Left] = -1
+        steps[Qt.Key_Down] = -1
+        steps[Qt.Key_Right] = 1
+        steps[Qt.Key_Up] = 1
+        if (event.key in steps)
+            userSet(Math.max(0, Math.min(positions - 1, index + steps[event.key])))
+        else if (event.key === Qt.Key_Home)
+            userSet(0)
+        else if (event.key === Qt.Key_End)
+            userSet(positions - 1)
+        else
+            return
+        event.accepted = true
+    }
+
     implicitWidth: 220
     implicitHeight: 24
     width: implicitWidth
@@ -82,4 +101,6 @@ Item {
             slider.userSet(Math.max(0, Math.min(slider.positions - 1, i)))
         }
     }
+
+    FocusFrame {}
 }

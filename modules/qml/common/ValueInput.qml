@@ -46,6 +46,7 @@ Item {
     TextInput {
         id: input
         objectName: "valueText"
+        activeFocusOnTab: true
         anchors.fill: parent
         anchors.leftMargin: 8
         anchors.rightMargin: 8
