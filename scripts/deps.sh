@@ -20,8 +20,9 @@ R5_TEST_PACKAGES=(
   umockdev libumockdev-dev libumockdev0
   weston xwayland qt6-wayland
 )
-# The second build with clang and the sanitizers (sanitize.sh).
-R5_SANITIZE_PACKAGES=(clang libclang-rt-14-dev)
+# The second build with clang and the sanitizers (sanitize.sh); llvm-14 holds
+# the symbolizer that names the frames the leak suppressions match.
+R5_SANITIZE_PACKAGES=(clang clang-14 libclang-rt-14-dev llvm-14)
 
 # Installs what is missing; an up-to-date machine needs no network.
 r5_install() {

@@ -31,6 +31,31 @@ TestCase {
         return scene
     }
 
+    // The window's lock runs on a real-time timer, so on a loaded machine it
+    // may run out while a page is still sending, before the test looks. A
+    // test asks whether the lock was taken since its last press instead.
+    SignalSpy { id: lockSpy; target: pageCase.scene; signalName: "isBusyChanged" }
+
+    function lockWatchedClick(it) {
+        lockSpy.clear()
+        mouseClick(it)
+    }
+
+    function lockTaken() {
+        return lockSpy.count > 0 || scene.isBusy
+    }
+
+    function verifyLockTaken() {
+        verify(lockTaken(), "the window took no lock")
+    }
+
+    // The time of the lock taken last.
+    function lockTime() {
+        var timer = findChild(scene, "protectTimer")
+        verify(timer !== null, "no protectTimer")
+        return timer.interval
+    }
+
     function cleanup() {
         if (scene) {
             scene.destroy()
@@ -47,7 +72,7 @@ TestCase {
     function click(name) {
         var it = item(name)
         verify(it.visible, name + " is not visible")
-        mouseClick(it)
+        lockWatchedClick(it)
         return it
     }
 }

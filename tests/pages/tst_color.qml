@@ -32,7 +32,7 @@ Item {
         function pageClick(name) {
             var it = pageItem(name)
             verify(it.visible, name + " is not visible")
-            mouseClick(it)
+            lockWatchedClick(it)
             return it
         }
 
@@ -72,7 +72,7 @@ Item {
             compare(bench.exchanges().length, 0, "nothing is sent before apply")
 
             pageClick("colorApply")
-            verify(scene.isBusy)
+            verifyLockTaken()
             verify(bench.waitIdle())
             var sent = bench.exchanges().filter(function (e) { return e.block[0] === 0x0D })
             compare(sent.length, 1)
@@ -120,7 +120,7 @@ Item {
             bench.clearTrace()
 
             pageClick("colorReset")
-            verify(scene.isBusy)
+            verifyLockTaken()
             compare(page().effect, 2)
             compare(pageItem("brightness").index, 7)
             compare(pageItem("speed").index, 7)

@@ -120,7 +120,7 @@ Item {
             compare(item("kdSummary").text, "MOUSE  ›  FORWARD")
 
             click("kdApply")
-            verify(scene.isBusy)
+            verifyLockTaken()
             var sent = keyMatrixExchanges()
             compare(sent.length, 1)
             compare(sent[0].block.slice(0, 4), [0x12, 1, 0x40, 0x08])
@@ -164,8 +164,8 @@ Item {
             compare(sent.length, 1)
             compare(sent[0].payload.slice(12, 16), [4, 0, 1, 0])
             // The bar's 2000 ms lock is not cut down to the page's 800 ms.
-            wait(1000)
-            verify(scene.isBusy)
+            verifyLockTaken()
+            compare(lockTime(), 2000)
         }
 
         // ---- Second-level choices ------------------------------------------
@@ -403,7 +403,7 @@ Item {
             click("kdReset")
             compare(bench.confirmations(), 1)
             compare(p.model.recordOf(3), data.record)
-            compare(scene.isBusy, data.answer)
+            compare(lockTaken(), data.answer)
         }
 
         // ---- Macros ----------------------------------------------------------

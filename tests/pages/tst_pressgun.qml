@@ -65,7 +65,7 @@ Item {
         function pageClick(name) {
             var it = pageItem(name)
             verify(it.visible, name + " is not visible")
-            mouseClick(it)
+            lockWatchedClick(it)
             return it
         }
 
@@ -102,7 +102,7 @@ Item {
 
         function applyPage() {
             pageClick("pressGunApply")
-            verify(scene.isBusy)
+            verifyLockTaken()
             verify(bench.waitIdle())
         }
 

@@ -46,7 +46,7 @@ Item {
         function pageClick(name) {
             var it = pageItem(name)
             verify(it.visible, name + " is not visible")
-            mouseClick(it)
+            lockWatchedClick(it)
             return it
         }
 
@@ -240,7 +240,7 @@ Item {
             pageClick("groupButton" + data.choose)
             compare(sent(0x01).length, 0, "the rate waits for apply")
             pageClick("sensorApply")
-            verify(scene.isBusy)
+            verifyLockTaken()
             var rate = sent(0x01)
             compare(rate.length, 1)
             compare(rate[0].block[1], data.sends)
@@ -348,7 +348,7 @@ Item {
             mouseClick(pageItem("colorSwatch6"))
 
             pageClick("sensorReset")
-            verify(scene.isBusy)
+            verifyLockTaken()
             verify(bench.waitIdle())
 
             // The shipped default profile: rate 2, pointer 5, 2, 5, stage 2.
