@@ -73,7 +73,7 @@ public:
     QVariantList ui_90H_GetLED8StageColor(uchar type) override { return m_controller.ui_90H_GetLED8StageColor(type); }
     uchar ui_91H_SyncDPI() override { return m_controller.ui_91H_SyncDPI(); }
     QVariantList ui_91H_GetDPISet() override { return m_controller.ui_91H_GetDPISet(); }
-    QVariantMap applyProfile() override { return m_controller.applyProfile().toVariantMap(); }
+    bool startProfileApplication() override { return m_controller.startProfileApplication(); }
     void recordReportRate(uchar rate) override { m_controller.recordReportRate(rate); }
     void recordCurrentDPIStage(uchar dpiStage) override { m_controller.recordCurrentDPIStage(dpiStage); }
     void recordLighting(const QVariantList &configs) override { m_controller.recordLighting(configs); }

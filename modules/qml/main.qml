@@ -113,6 +113,11 @@ Item {
         protectTimer.restart()
     }
 
+    function unlockWindow() {
+        Backend.view.setEnabled(true)
+        busyIndicator.running = false
+    }
+
     function setSkin() {
         if (skin_No < 1 || skin_No > Theme.skinCount)
             skin_No = 1
@@ -165,6 +170,10 @@ Item {
     Connections {
         target: Frame
         function onProtectRequested(ms) { root.setProtectUI(ms) }
+        function onProfileApplied() {
+            if (busyIndicator.running && !protectTimer.running)
+                root.unlockWindow()
+        }
     }
 
     // Lowest layer: presses that reach it drag the frameless window.
@@ -208,12 +217,11 @@ Item {
             main_R5.makeAllPages()
             Frame.sendInSequence(menu_Down.btnTotalResetClicked)
         })
-        // The profile's reads hold the window while it is sent; the lock
-        // counts from when the Sets are on their way.
+        // The lock lasts until the profile is on its way, if that takes longer.
         onApplyRequested: {
-            main_R5.makeAllPages()
-            Frame.sendInSequence(menu_Down.btnTotalApplyClicked)
             root.setProtectUI(2000)
+            main_R5.makeAllPages()
+            menu_Down.btnTotalApplyClicked()
         }
         y: 600
         enabled: !root.isSettingOpen
@@ -280,8 +288,8 @@ Item {
         interval: 1000
         repeat: false
         onTriggered: {
-            Backend.view.setEnabled(true)
-            busyIndicator.running = false
+            if (!Frame.saving)
+                root.unlockWindow()
         }
     }
 

@@ -136,7 +136,7 @@ Item {
             bench.clearTrace()
             var pointerBefore = bench.pointerLog().length
             click("btnTotalApply")
-            verify(bench.waitIdle())
+            compare(settledStatus(), "success")
             var windowSets = setsOf(bench.exchanges())
             var windowPointer = bench.pointerLog().slice(pointerBefore)
             verify(!scene.hasUnappliedChanges())
@@ -153,6 +153,41 @@ Item {
             compare(windowPointer, bench.pointerLog().slice(pointerBefore))
         }
 
+        // ALL SAVE gives the window back before the mouse has answered: a
+        // turn of the event loop comes after the press has returned, while
+        // the mouse still holds its acknowledge and the status says it is
+        // working; only then does the outcome arrive, once.
+        Timer {
+            id: nextTurn
+            interval: 0
+            property var seen
+            property bool pressReturned: false
+            onTriggered: {
+                seen.push("turn " + (pressReturned ? "after the press" : "inside the press") + ", " + ui_Status.kind)
+                bench.holdAcknowledges(false)
+            }
+        }
+
+        function test_allSaveReturnsBeforeTheMouseAnswers() {
+            openScene()
+            // Pages made now read what they need before the save begins.
+            scene.mainFrame.makeAllPages()
+            verify(bench.waitIdle())
+            var seen = []
+            var applied = function (outcome) { seen.push("applied " + outcome.status + ", " + ui_Status.kind) }
+            ui_View.profileApplied.connect(applied)
+            nextTurn.seen = seen
+            nextTurn.pressReturned = false
+            bench.holdAcknowledges(true)
+            nextTurn.start()
+            click("btnTotalApply")
+            nextTurn.pressReturned = true
+            compare(settledStatus(), "success")
+            ui_View.profileApplied.disconnect(applied)
+            compare(seen, ["turn after the press, working", "applied sent, working"])
+            verify(bench.exchanges().some(function (e) { return e.block[0] === 0x12 }), "the buttons were not sent")
+        }
+
         // A mouse that answers nothing gets nothing from ALL SAVE: the pages'
         // values stay recorded in the profile but not applied.
         function test_allSaveToSilentMouseLeavesPagesUnapplied() {
@@ -160,7 +195,7 @@ Item {
             p.rateIndex = (p.rateIndex + 1) % 4
             bench.setMousePlugged(false)
             click("btnTotalApply")
-            verify(bench.waitIdle())
+            compare(settledStatus(), "failure")
             compare(unappliedPages(), [sensorPage])
             compare(Number(bench.profileValue("sensor/reportRate_R5")), MouseValues.reportRateByte(p.rateIndex))
         }
@@ -197,7 +232,7 @@ Item {
             compare(unappliedPages(), [data.page])
             verify(scene.hasUnappliedChanges())
             click(data.settle)
-            verify(bench.waitIdle())
+            compare(settledStatus(), "success")
             compare(scene.hasUnappliedChanges(), !data.settled)
         }
 
