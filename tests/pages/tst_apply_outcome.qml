@@ -50,6 +50,8 @@ Item {
                 {tag: "lighting: effect refused", page: lightingPage, button: "colorApply", refused: 0x0D, takenAfter: -1},
                 {tag: "buttons: key matrix refused", page: buttonsPage, button: "kdApply", refused: 0x12, takenAfter: -1},
                 {tag: "recoil: key matrix refused, recoil taken", page: recoilPage, button: "pressGunApply", refused: 0x12, takenAfter: 0x04},
+                {tag: "ALL SAVE: rate refused, stage taken", page: sensorPage, button: "btnTotalApply", refused: 0x01, takenAfter: 0x0B},
+                {tag: "ALL SAVE: key matrix refused, lighting taken", page: buttonsPage, button: "btnTotalApply", refused: 0x12, takenAfter: 0x0D},
             ]
         }
 
