@@ -190,6 +190,24 @@ Item {
             verify(bench.exchanges().some(function (e) { return e.block[0] === 0x12 }), "the buttons were not sent")
         }
 
+        // The lock's time runs out while the mouse still holds its answer:
+        // the window stays locked until the profile is on its way.
+        function test_allSaveLockLastsUntilTheProfileIsOut() {
+            openScene()
+            scene.mainFrame.makeAllPages()
+            verify(bench.waitIdle())
+            bench.holdAcknowledges(true)
+            click("btnTotalApply")
+            verifyLockTaken()
+            var lockTimer = item("protectTimer")
+            lockTimer.stop()
+            lockTimer.triggered()
+            verify(scene.isBusy, "the lock ended before the mouse answered")
+            bench.holdAcknowledges(false)
+            compare(settledStatus(), "success")
+            verify(!scene.isBusy, "the lock outlived the save")
+        }
+
         // A mouse that answers nothing gets nothing from ALL SAVE: the pages'
         // values stay recorded in the profile but not applied.
         function test_allSaveToSilentMouseLeavesPagesUnapplied() {
