@@ -89,8 +89,8 @@ const QList<Command> &commands()
          "Sends everything profile SLOT (1-10) holds to the mouse, in the order\n"
          "r5conf's pages apply it: the macros its buttons play, the button\n"
          "functions with their gun layers, the DPI table (encoded for the mouse's\n"
-         "sensor), the current DPI stage, the DPI indicator colours, the lighting,\n"
-         "the report rate and the scroll swap; then the desktop's pointer settings.\n"
+         "sensor), the DPI indicator colours, the lighting, the report rate, the\n"
+         "current DPI stage and the scroll swap; then the desktop's pointer settings.\n"
          "A setting the profile lacks is sent (and recorded) at its default.\n"
          "Then it reads back the button layer, the DPI table and the macros in use\n"
          "and names every difference (exit code 4).\n"},

@@ -32,6 +32,9 @@ Controller::Controller(Hid_Thread *link, UserPrompts *prompts, std::unique_ptr<P
       m_config(modulesDir), m_profiles(modulesDir), m_macros(modulesDir), m_recoil(modulesDir), m_languages(modulesDir)
 {
     connect(&m_profiles, &ProfileStore::slotReloaded, this, &Controller::profileReloaded, Qt::QueuedConnection);
+    // One exchange at a time goes to the device anyway; one thread keeps
+    // the steps of an apply in their order.
+    m_deviceThread.setMaxThreadCount(1);
     if (!m_link)
         return;
     connect(m_link, &Hid_Thread::commandFinished, this, &Controller::commandFinished);
@@ -387,9 +390,14 @@ QVariantList Controller::getSelGundata(const QVariant &selGun) { return m_recoil
 
 void Controller::ui_01H_SetReportRate(uchar rate)
 {
+    recordReportRate(rate);
+    m_link->hid_01H_SetReportRate(rate);
+}
+
+void Controller::recordReportRate(uchar rate)
+{
     if (deviceKind() == 1)
         profile().setValue("sensor/reportRate_R5", rate);
-    m_link->hid_01H_SetReportRate(rate);
 }
 
 void Controller::ui_02H_SetCurrentProfile(int profile)
@@ -585,15 +593,19 @@ void Controller::sendScrollSwap(bool isSwap)
 
 void Controller::ui_0BH_SetCurrentDPIStage(uchar dpiStage)
 {
-    profile().setValue("sensor/stage_R5", dpiStage);
+    recordCurrentDPIStage(dpiStage);
     m_link->hid_0BH_SetCurrentDPIStage(dpiStage);
 }
 
+void Controller::recordCurrentDPIStage(uchar dpiStage) { profile().setValue("sensor/stage_R5", dpiStage); }
+
 void Controller::ui_0DH_SetRGBLedEffect(uchar effect, uchar option1, uchar option2, const QVariantList &configs)
 {
-    profile().setValue("color_R5/ledEffect", configs);
+    recordLighting(configs);
     m_link->hid_0DH_SetRGBLedEffect(effect, option1, option2);
 }
+
+void Controller::recordLighting(const QVariantList &configs) { profile().setValue("color_R5/ledEffect", configs); }
 
 void Controller::ui_10H_SetLED8StageColor(uchar type, const QVariantList &src24)
 {
@@ -623,55 +635,65 @@ void Controller::sendDpiSet(uchar dpiStage, const QVariantList &src8)
 
 void Controller::ui_12H_SetKeyMatrix(const QVariantList &src64)
 {
-    for (int k = 0; k < kButtons; ++k)
-        profile().setValue("keydefine_R5/" + QString::number(k), src64.mid(4 * k, 4));
+    recordKeyMatrix(src64);
     sendKeyMatrix(src64);
 }
 
-void Controller::sendKeyMatrix(const QVariantList &src64)
+void Controller::recordKeyMatrix(const QVariantList &src64)
 {
-    std::array<QVariantList, 3> guns;
-    for (int n = 0; n < 3; ++n)
-        guns[size_t(n)] = m_recoil.getSelGundata(n);
+    for (int k = 0; k < kButtons; ++k)
+        profile().setValue("keydefine_R5/" + QString::number(k), src64.mid(4 * k, 4));
+}
 
+void Controller::sendKeyMatrix(const QVariantList &src64) { sendKeyMatrixLayers(keyMatrixLayers(src64)); }
+
+QList<QByteArray> Controller::keyMatrixLayers(const QVariantList &src64)
+{
     const QByteArray records = toBytes(src64, kLayerBytes);
-    if (!MouseValues::hasGunSwitch(records)) {
-        QByteArray layer = records;
-        m_link->hid_12H_SetKeyMatrix(raw(layer), 1);
-        return;
-    }
+    if (!MouseValues::hasGunSwitch(records))
+        return {records};
     std::array<QByteArray, 4> layers = MouseValues::keyMatrixLayers(records);
-    m_link->hid_12H_SetKeyMatrix(raw(layers[0]), 1);
     for (int n = 0; n < 3; ++n) {
         QByteArray &layer = layers[size_t(n) + 1];
-        const QVariantList &gun = guns[size_t(n)];
+        const QVariantList gun = m_recoil.getSelGundata(n);
         layer[0] = char(0x0B);
         layer[1] = char(n);
         layer[2] = char(gun.value(3).toInt() & 0xFF); // fire period
         layer[3] = char(gun.value(2).toInt() & 0xFF); // fire time
-        m_link->hid_12H_SetKeyMatrix(raw(layer), uchar(n + 2));
     }
+    return QList<QByteArray>(layers.begin(), layers.end());
+}
+
+void Controller::sendKeyMatrixLayers(QList<QByteArray> layers)
+{
+    for (int i = 0; i < layers.size(); ++i)
+        m_link->hid_12H_SetKeyMatrix(raw(layers[i]), uchar(i + 1));
 }
 
 void Controller::ui_13H_SetMacroKey(const QVariant &macroId, const QVariant &name)
 {
-    const uint repeat = m_macros.repeatCount(name.toString());
+    macroKeySet(macroId.toInt(), name.toString())();
+}
+
+std::function<void()> Controller::macroKeySet(int slot, const QString &name)
+{
+    const uint repeat = m_macros.repeatCount(name);
     if (repeat > kMaxMacroRepeat) {
-        const QString text = tr("not sent: '%1' repeats %2 times; the mouse counts up to %3")
-                                 .arg(name.toString())
-                                 .arg(repeat)
-                                 .arg(kMaxMacroRepeat);
+        const QString text =
+            tr("not sent: '%1' repeats %2 times; the mouse counts up to %3").arg(name).arg(repeat).arg(kMaxMacroRepeat);
         m_prompts->warning(tr("MACRO"), text);
-        return m_link->reportFailure(0x13, CommandOutcome::Reason::BadValue, text);
+        m_link->reportFailure(0x13, CommandOutcome::Reason::BadValue, text);
+        return [] {};
     }
-    const QStringList dropped = droppedMouseMacroSteps(name.toString());
+    const QStringList dropped = droppedMouseMacroSteps(name);
     if (!dropped.isEmpty())
         m_prompts->warning(tr("MACRO"), tr("The mouse holds %1 bytes of a macro; these steps of '%2' do not fit and "
                                            "are not sent: %3")
                                             .arg(kMouseMacroBytes)
-                                            .arg(name.toString(), dropped.join(QLatin1String(", "))));
-    QByteArray bytes = mouseMacroBytes(name.toString());
-    m_link->hid_13H_SetMacroKey(uchar(macroId.toInt() & 0xFF), raw(bytes));
+                                            .arg(name, dropped.join(QLatin1String(", "))));
+    return [this, id = uchar(slot & 0xFF), bytes = mouseMacroBytes(name)]() mutable {
+        m_link->hid_13H_SetMacroKey(id, raw(bytes));
+    };
 }
 
 bool Controller::getScrollPinSwap() { return profile().value("keydefine_R5/scrollswap", false).toBool(); }
@@ -754,5 +776,12 @@ bool Controller::getAcceleration() { return readAccelerationLogged(*m_pointer); 
 uint Controller::getCursorSpeed() { return profile().value("sensor/cursorSpeed_R5", 0).toUInt(); }
 
 uint Controller::getVerticalScrollLines() { return profile().value("sensor/verticalScrollLines_R5", 0).toUInt(); }
+
+void Controller::recordPointerSettings(uint cursorSpeed, uint lines, uint doubleClickSpeed)
+{
+    profile().setValue("sensor/cursorSpeed_R5", cursorSpeed);
+    profile().setValue("sensor/verticalScrollLines_R5", lines);
+    profile().setValue("sensor/doubleClickSpeed_R5", doubleClickSpeed);
+}
 
 uint Controller::getDoubleClickSpeed() { return profile().value("sensor/doubleClickSpeed_R5", 0).toUInt(); }

@@ -15,11 +15,13 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -123,8 +125,23 @@ public:
     // the report rate and scroll swap, then the desktop's pointer settings.
     // A value out of its range, or missing, is sent as the default profile's
     // (one warning naming the key). Each Set's outcome follows as
-    // commandFinished. The profile file is left as it is.
+    // commandFinished. The profile file is left as it is. Returns once every
+    // Set is on its way (r5ctl apply waits for it).
     ProfileApplication applyProfile();
+    // The window's ALL SAVE: the same apply, with its reads and Sets on the
+    // device thread, so the caller's event loop keeps turning; the profile's
+    // values are read here, between the two. profileApplied follows with
+    // what applyProfile() would have returned. False, and nothing started,
+    // while an earlier one is still on its way.
+    bool startProfileApplication();
+    // What the Sets below record in the current profile, without sending:
+    // ALL SAVE records every page's values this way and then sends the
+    // profile once, with startProfileApplication().
+    void recordReportRate(uchar rate);
+    void recordCurrentDPIStage(uchar dpiStage);
+    void recordLighting(const QVariantList &configs);
+    void recordKeyMatrix(const QVariantList &src64);
+    void recordPointerSettings(uint cursorSpeed, uint lines, uint doubleClickSpeed);
 
     // Pictures and languages.
     QString getCustomFilePath();
@@ -204,8 +221,33 @@ signals:
     // again; pages showing it should read their values again. Queued: it
     // arrives after the read or write that noticed the change is done.
     void profileReloaded(int profile);
+    // The end of startProfileApplication(): every Set is on its way and the
+    // pointer settings are applied (or nothing was sent, and why).
+    void profileApplied(const ProfileApplication &outcome);
 
 private:
+    // How applyProfile() runs a step that talks to the device, then the
+    // step after it here: at once, or on the device thread.
+    using DeviceStep = std::function<void(std::function<void()> work, std::function<void()> then)>;
+    // The apply in its order, for both forms: the reads the sending depends
+    // on, the profile's values, the Sets, the desktop's pointer settings.
+    void applyProfileIn(const DeviceStep &onDevice, const std::shared_ptr<ProfileApplication> &sent,
+                        const std::function<void()> &done);
+    // What the pages ask the mouse before they send; sent.status says
+    // whether the answers allow sending.
+    void queryForSending(ProfileApplication &sent);
+    // The Sets that send what readProfileForSending() found, built here
+    // (macro bytes, gun layers) and run wherever the caller runs them.
+    QList<std::function<void()>> profileSets(const ProfileApplication &sent);
+    void applyPointerSettings(const ProfileApplication &sent);
+    // A macro's Set for a mouse slot: its bytes taken from the library now.
+    // One that cannot be sent is reported (and warned about) now and its
+    // Set does nothing.
+    std::function<void()> macroKeySet(int slot, const QString &name);
+    // The button layers a key matrix goes out as: the records in layer 1,
+    // and the three gun layers when a button switches guns.
+    QList<QByteArray> keyMatrixLayers(const QVariantList &src64);
+    void sendKeyMatrixLayers(QList<QByteArray> layers);
     // The reads of a read-modify-write passed; else the write is reported
     // as not sent, naming the read that failed.
     bool readsHeld(int setCode, std::initializer_list<CommandOutcome> reads);
@@ -233,4 +275,8 @@ private:
     RecoilData m_recoil;
     Languages m_languages;
     QStringList m_messages;
+    bool m_profileApplying = false;
+    // The device thread of startProfileApplication(); last, so that it is
+    // done before the rest of the controller goes.
+    QThreadPool m_deviceThread;
 };

@@ -7,6 +7,8 @@
 #include "profile_values.h"
 #include "storage_files.h"
 
+#include <QtConcurrent>
+
 using namespace MouseValues;
 
 namespace {
@@ -164,10 +166,8 @@ void Controller::readProfileForSending(ProfileApplication &sent)
     sent.option1 = lightingOption1(sent.lighting[0], sent.lighting[1], sent.lighting[2]);
 }
 
-ProfileApplication Controller::applyProfile()
+void Controller::queryForSending(ProfileApplication &sent)
 {
-    ProfileApplication sent;
-    // What the pages ask the mouse before they send.
     sent.sensor = getSensorType().toInt();
     const CommandOutcome sensorRead = m_link->lastRead();
     sent.logoLight = chkIsLogoLedWork();
@@ -176,31 +176,90 @@ ProfileApplication Controller::applyProfile()
     for (const CommandOutcome &read : {sensorRead, indicatorRead, m_link->lastRead()}) {
         if (!read.ok) {
             sent.status = ProfileApplication::Status::QueriesFailed;
-            return sent;
+            return;
         }
     }
-    if (sensorLabel(sent.sensor).isEmpty() && !m_link->isDemo()) {
+    if (sensorLabel(sent.sensor).isEmpty() && !m_link->isDemo())
         sent.status = ProfileApplication::Status::UnknownSensor;
-        return sent;
-    }
-    readProfileForSending(sent);
+}
 
-    // In the order the pages send them: buttons (with the macros they play),
-    // sensor and lighting, then the desktop's pointer settings.
+QList<std::function<void()>> Controller::profileSets(const ProfileApplication &sent)
+{
+    // Buttons (with the macros they play), sensor and lighting. The rate
+    // goes before the stage, as the pages send them, and before the scroll
+    // swap, which sends the rate byte it reads back.
+    QList<std::function<void()>> sets;
     for (auto it = sent.macros.constBegin(); it != sent.macros.constEnd(); ++it)
-        ui_13H_SetMacroKey(it.key(), it.value());
-    sendKeyMatrix(toVariants(sent.records));
-    sendDpiSet(uchar(sent.stageCount), toList(reinterpret_cast<const uchar *>(sent.dpiBytes.constData()), kDpiStages));
-    m_link->hid_0BH_SetCurrentDPIStage(uchar(sent.stage));
+        sets << macroKeySet(it.key(), it.value());
+    sets << [this, layers = keyMatrixLayers(toVariants(sent.records))] { sendKeyMatrixLayers(layers); };
+    const QVariantList dpiBytes = toList(reinterpret_cast<const uchar *>(sent.dpiBytes.constData()), kDpiStages);
+    sets << [this, count = uchar(sent.stageCount), dpiBytes] { sendDpiSet(count, dpiBytes); };
     if (sent.logoLight)
-        sendIndicatorColours(2, toVariants(sent.indexes));
+        sets << [this, indexes = toVariants(sent.indexes)] { sendIndicatorColours(2, indexes); };
     else
-        sendIndicatorColours(1, toVariants(sent.rgb));
-    m_link->hid_0DH_SetRGBLedEffect(uchar(sent.lighting[0]), uchar(sent.option1), kLightingOption2);
-    m_link->hid_01H_SetReportRate(uchar(sent.rateByte));
-    sendScrollSwap(sent.scrollSwap);
+        sets << [this, rgb = toVariants(sent.rgb)] { sendIndicatorColours(1, rgb); };
+    sets << [this, effect = uchar(sent.lighting[0]), option1 = uchar(sent.option1)] {
+        m_link->hid_0DH_SetRGBLedEffect(effect, option1, kLightingOption2);
+    };
+    sets << [this, rate = uchar(sent.rateByte)] { m_link->hid_01H_SetReportRate(rate); };
+    sets << [this, stage = uchar(sent.stage)] { m_link->hid_0BH_SetCurrentDPIStage(stage); };
+    sets << [this, swap = sent.scrollSwap] { sendScrollSwap(swap); };
+    return sets;
+}
+
+void Controller::applyPointerSettings(const ProfileApplication &sent)
+{
     applyCursorSpeedIndex(*m_pointer, sent.pointer[0]);
     applyVerticalScrollLinesIndex(*m_pointer, sent.pointer[1]);
     applyDoubleClickSpeedIndex(*m_pointer, sent.pointer[2]);
-    return sent;
+}
+
+void Controller::applyProfileIn(const DeviceStep &onDevice, const std::shared_ptr<ProfileApplication> &sent,
+                                const std::function<void()> &done)
+{
+    onDevice([this, sent] { queryForSending(*sent); }, [this, onDevice, sent, done] {
+        if (!sent->sent())
+            return done();
+        // The profile and the macro library are read here, never on the
+        // device thread: the window reads and writes them meanwhile.
+        readProfileForSending(*sent);
+        onDevice(
+            [sets = profileSets(*sent)] {
+                for (const std::function<void()> &set : sets)
+                    set();
+            },
+            [this, sent, done] {
+                applyPointerSettings(*sent);
+                done();
+            });
+    });
+}
+
+ProfileApplication Controller::applyProfile()
+{
+    const auto sent = std::make_shared<ProfileApplication>();
+    const DeviceStep here = [](const std::function<void()> &work, const std::function<void()> &then) {
+        work();
+        then();
+    };
+    applyProfileIn(here, sent, [] {});
+    return *sent;
+}
+
+bool Controller::startProfileApplication()
+{
+    if (m_profileApplying)
+        return false;
+    m_profileApplying = true;
+    const auto sent = std::make_shared<ProfileApplication>();
+    // The device thread's Gets and Sets wait for the link without turning
+    // this thread's event loop: nothing runs re-entrantly.
+    const DeviceStep onDeviceThread = [this](const std::function<void()> &work, const std::function<void()> &then) {
+        (void)QtConcurrent::run(&m_deviceThread, work).then(this, then);
+    };
+    applyProfileIn(onDeviceThread, sent, [this, sent] {
+        m_profileApplying = false;
+        emit profileApplied(*sent);
+    });
+    return true;
 }

@@ -36,6 +36,8 @@ ViewCalls::ViewCalls(Controller &controller, QWidget &window, SoundCuePlayer *so
             [this](const CommandOutcome &outcome) { emit commandOutcome(outcome.code, outcome.ok, outcome.text); },
             Qt::QueuedConnection);
     connect(&m_controller, &Controller::profileReloaded, this, &ViewCalls::profileReloaded);
+    connect(&m_controller, &Controller::profileApplied, this,
+            [this](const ProfileApplication &outcome) { emit profileApplied(outcome.toVariantMap()); });
 }
 
 bool ViewCalls::isEnabled() const { return m_window.isEnabled(); }

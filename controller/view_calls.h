@@ -73,7 +73,15 @@ public:
     QVariantList ui_90H_GetLED8StageColor(uchar type) override { return m_controller.ui_90H_GetLED8StageColor(type); }
     uchar ui_91H_SyncDPI() override { return m_controller.ui_91H_SyncDPI(); }
     QVariantList ui_91H_GetDPISet() override { return m_controller.ui_91H_GetDPISet(); }
-    QVariantMap applyProfile() override { return m_controller.applyProfile().toVariantMap(); }
+    bool startProfileApplication() override { return m_controller.startProfileApplication(); }
+    void recordReportRate(uchar rate) override { m_controller.recordReportRate(rate); }
+    void recordCurrentDPIStage(uchar dpiStage) override { m_controller.recordCurrentDPIStage(dpiStage); }
+    void recordLighting(const QVariantList &configs) override { m_controller.recordLighting(configs); }
+    void recordKeyMatrix(const QVariantList &src64) override { m_controller.recordKeyMatrix(src64); }
+    void recordPointerSettings(uint cursorSpeed, uint lines, uint doubleClickSpeed) override
+    {
+        m_controller.recordPointerSettings(cursorSpeed, lines, doubleClickSpeed);
+    }
     QString macroInSlot(int slot) override { return m_controller.macroInMouseSlot(slot); }
     int placeMacro(const QVariant &name, uint repeat, const QVariantList &records64) override
     {

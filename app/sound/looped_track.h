@@ -5,16 +5,21 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+
+#include <memory>
 
 class QAudioDecoder;
-class QAudioSink;
-class QIODevice;
+class SinkFeeder;
 
 // A track played in a loop from memory: decoded once, then handed to one
 // audio sink in slices of about a second, refilled by a coarse timer. Nothing
 // keeps a position timer or a decoder running while it plays, and looping
 // costs nothing more than wrapping around the decoded samples.
+//
+// The sink and its refills live in a thread of their own that wakes once a
+// refill is due: the audio output's own 20 ms tick, on the GUI thread, would
+// run that thread's whole event dispatch fifty times a second while the
+// window sits idle.
 class LoopedTrack : public QObject
 {
     Q_OBJECT
@@ -47,8 +52,10 @@ private:
     void decodeBuffer();
     void decodingFinished();
     void startSink();
-    void refill();
     void fail(const QString &why);
+    // Reports from the feeder's thread; `run` tells stale ones apart.
+    void wrapped(quint64 run);
+    void outputFailed(quint64 run, const QString &why);
 
     QString m_file;
     QAudioDevice m_device;
@@ -58,10 +65,9 @@ private:
     bool m_decoded = false;
     bool m_wanted = false;
 
-    QAudioSink *m_sink = nullptr;
-    QIODevice *m_sinkInput = nullptr;
-    qsizetype m_next = 0;
-    QTimer m_refill;
+    std::unique_ptr<SinkFeeder> m_feeder; // built when the track first plays
+    bool m_sinkOpen = false;
+    quint64 m_run = 0; // bumped by every start and stop of the sink
     int m_loops = 0;
     QString m_error;
 };

@@ -46,10 +46,15 @@ QMediaPlayer *SoundCues::pipeline(int index)
     if (index == 1) {
         // The background starts once the start chime has ended. The start is
         // queued so that the chime's player is not touched from inside its
-        // own status signal.
-        connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                startBackgroundLater();
+        // own status signal. The chime plays once per opening: its pipeline
+        // (four threads and a stream on the sound server) goes with its end
+        // rather than idling beside the background for the whole run.
+        connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player](QMediaPlayer::MediaStatus status) {
+            if (status != QMediaPlayer::EndOfMedia)
+                return;
+            m_players[1] = nullptr;
+            player->deleteLater();
+            startBackgroundLater();
         });
     }
     m_players[index] = player;

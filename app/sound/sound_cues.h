@@ -37,7 +37,8 @@ public:
     QUrl sourceFor(int index) const;
 
     // Read-only access for observers (tests, diagnostics); nullptr outside
-    // 1..4 and until that cue is first played.
+    // 1..4, until that cue is first played, and for the start chime (1)
+    // again once it has played to its end.
     const QMediaPlayer *player(int index) const;
     // The background's player; nullptr until the background first plays.
     const LoopedTrack *background() const { return m_background; }

@@ -9,6 +9,7 @@ import modules.qml
 // empty area, the bottom bar's reset and ALL SAVE); and the busy lock, which
 // main.qml carries out.
 QtObject {
+    id: frame
     property bool settingOpen: false
     // A URL, or "" while the skin's own body picture is shown.
     property string backgroundPicture: ""
@@ -20,12 +21,49 @@ QtObject {
     signal msg_KB(var isDown, var usbCode)
     signal emptyAreaPressed()
     signal btnTotalResetClicked()
+    // ALL SAVE: the pages record their values in the profile, then saveAll()
+    // sends the profile and announces its outcome once every Set is on its
+    // way (the view's profileApplied).
     signal btnTotalApplyClicked()
+    signal profileApplied(var outcome)
+    // ALL SAVE's profile is on its way: the busy lock lasts until it is out.
+    // A view handed over anew has nothing on its way.
+    property bool saving: false
+    readonly property var view: Backend.view
+    onViewChanged: frame.saving = false
     signal protectRequested(int ms)
 
     // Locks the window for `ms` milliseconds.
     function setProtectUI(ms) {
         protectRequested(ms)
+    }
+
+    // ALL SAVE: what every page shows reaches the profile and, in one go,
+    // the mouse. Returns before the mouse has answered; the status line
+    // settles once profileApplied came and the last Set was answered.
+    function saveAll() {
+        if (frame.saving)
+            return
+        var status = Backend.status
+        if (status)
+            status.beginSequence()
+        frame.btnTotalApplyClicked()
+        frame.saving = true
+        if (!Backend.view.startProfileApplication()) {
+            frame.saving = false
+            if (status)
+                status.endSequence()
+        }
+    }
+
+    property Connections viewEvents: Connections {
+        target: Backend.view
+        function onProfileApplied(outcome) {
+            frame.saving = false
+            frame.profileApplied(outcome)
+            if (Backend.status)
+                Backend.status.endSequence()
+        }
     }
 
     // The Sets `send` makes settle into one status line.

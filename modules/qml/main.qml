@@ -113,6 +113,11 @@ Item {
         protectTimer.restart()
     }
 
+    function unlockWindow() {
+        Backend.view.setEnabled(true)
+        busyIndicator.running = false
+    }
+
     function setSkin() {
         if (skin_No < 1 || skin_No > Theme.skinCount)
             skin_No = 1
@@ -165,6 +170,10 @@ Item {
     Connections {
         target: Frame
         function onProtectRequested(ms) { root.setProtectUI(ms) }
+        function onProfileApplied() {
+            if (busyIndicator.running && !protectTimer.running)
+                root.unlockWindow()
+        }
     }
 
     // Lowest layer: presses that reach it drag the frameless window.
@@ -200,7 +209,7 @@ Item {
         id: menu_Down
         status: root.windowStatus
         onBtnTotalResetClicked: Frame.btnTotalResetClicked()
-        onBtnTotalApplyClicked: Frame.btnTotalApplyClicked()
+        onBtnTotalApplyClicked: Frame.saveAll()
         // Every page is rewritten and sent: asked first. Both reach the pages
         // the user has not opened yet too, so these are made first.
         onResetRequested: confirmQuestion.ask(Texts.shown("status/resetQuestion"), function () {
@@ -208,10 +217,11 @@ Item {
             main_R5.makeAllPages()
             Frame.sendInSequence(menu_Down.btnTotalResetClicked)
         })
+        // The lock lasts until the profile is on its way, if that takes longer.
         onApplyRequested: {
             root.setProtectUI(2000)
             main_R5.makeAllPages()
-            Frame.sendInSequence(menu_Down.btnTotalApplyClicked)
+            menu_Down.btnTotalApplyClicked()
         }
         y: 600
         enabled: !root.isSettingOpen
@@ -278,8 +288,8 @@ Item {
         interval: 1000
         repeat: false
         onTriggered: {
-            Backend.view.setEnabled(true)
-            busyIndicator.running = false
+            if (!Frame.saving)
+                root.unlockWindow()
         }
     }
 

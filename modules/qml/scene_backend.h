@@ -90,10 +90,17 @@ public:
     Q_INVOKABLE virtual QString macroInSlot(int slot) = 0;
     Q_INVOKABLE virtual int placeMacro(const QVariant &name, uint repeat, const QVariantList &records64) = 0;
     Q_INVOKABLE virtual QStringList freeUnplayedMacroSlots(const QVariantList &records64) = 0;
-    // ALL SAVE: the current profile to the mouse in one go. {status: "sent" |
-    // "queriesFailed" | "unknownSensor", warnings: [text], sensor, macros:
-    // {slot: name}}; each Set's outcome follows as commandOutcome.
-    Q_INVOKABLE virtual QVariantMap applyProfile() = 0;
+    // ALL SAVE: the current profile to the mouse in one go. Returns at once
+    // (false, starting nothing, while the last one is still on its way);
+    // each Set's outcome follows as commandOutcome, then profileApplied.
+    Q_INVOKABLE virtual bool startProfileApplication() = 0;
+    // What the Sets of the pages' apply record in the profile, not sent:
+    // ALL SAVE records every page this way before startProfileApplication().
+    Q_INVOKABLE virtual void recordReportRate(uchar rate) = 0;
+    Q_INVOKABLE virtual void recordCurrentDPIStage(uchar dpiStage) = 0;
+    Q_INVOKABLE virtual void recordLighting(const QVariantList &configs) = 0;
+    Q_INVOKABLE virtual void recordKeyMatrix(const QVariantList &src64) = 0;
+    Q_INVOKABLE virtual void recordPointerSettings(uint cursorSpeed, uint lines, uint doubleClickSpeed) = 0;
     // The game profiles panel: each answers {ok, error, ...}.
     Q_INVOKABLE virtual QVariantMap gameRules() const = 0;
     Q_INVOKABLE virtual QVariantMap addGameRule(const QString &match, const QString &profile) = 0;
@@ -111,6 +118,9 @@ signals:
     // Another program changed profile `profile` (0…9) while it was open and
     // it was read again: the pages showing it read their values again.
     void profileReloaded(int profile);
+    // The end of startProfileApplication(): {status: "sent" | "queriesFailed"
+    // | "unknownSensor", warnings: [text], sensor, macros: {slot: name}}.
+    void profileApplied(const QVariantMap &outcome);
 };
 
 // What the scene may do to the window: close it and drag it.

@@ -46,6 +46,16 @@ QColor shownColourOf(QWidget &widget, QPoint at)
     return widget.grab().toImage().pixelColor(at);
 }
 
+// The window's ALL SAVE of the current profile: its outcome once every Set is
+// on its way (empty when it never came).
+QVariantMap saveProfile(Widget &window)
+{
+    QSignalSpy applied(&window.view()->calls(), &SceneView::profileApplied);
+    if (!window.view()->calls().startProfileApplication() || !applied.wait(10000))
+        return {};
+    return applied.first().first().toMap();
+}
+
 // Command interface calls a mouse takes to connect and, optionally, to take
 // a whole profile: the numbers to place a fault on.
 struct CallCount {
@@ -60,7 +70,7 @@ CallCount countCalls()
     window.checkDevice();
     CallCount calls;
     calls.connect = mouse.commandCalls();
-    window.view()->calls().applyProfile();
+    saveProfile(window);
     window.hid().waitForIdle(5000);
     calls.applied = mouse.commandCalls();
     return calls;
@@ -174,7 +184,7 @@ void TestWindow::statusSettlesAfterTheDevice()
     connect(status, &StatusFeed::changed, this,
             [&] { changes.append({status->kind(), mouse.commandCalls()}); });
     status->beginSequence();
-    QCOMPARE(window.view()->calls().applyProfile().value("status").toString(), QString("sent"));
+    QCOMPARE(saveProfile(window).value("status").toString(), QString("sent"));
     status->endSequence();
     QTRY_COMPARE(changes.size(), 2);
     QVERIFY(window.hid().waitForIdle(5000));

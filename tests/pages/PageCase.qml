@@ -56,6 +56,14 @@ TestCase {
         return timer.interval
     }
 
+    // What the status line settles on once the mouse has answered the apply
+    // or save just pressed: ALL SAVE returns before the mouse has answered.
+    function settledStatus() {
+        tryVerify(function () { return ui_Status.kind !== "working" }, 10000, "the status never settled")
+        verify(bench.waitIdle())
+        return ui_Status.kind
+    }
+
     function cleanup() {
         if (scene) {
             scene.destroy()

@@ -20,6 +20,7 @@
 #include <QJSValue>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QThread>
 
 namespace {
 template <typename Bytes> QVariantList listOf(const Bytes &bytes)
@@ -35,6 +36,7 @@ PageBench::PageBench() { restart(); }
 
 PageBench::~PageBench()
 {
+    holdAcknowledges(false);
     m_status.reset();
     m_texts.reset();
     m_view.reset();
@@ -44,6 +46,7 @@ PageBench::~PageBench()
 
 void PageBench::restart()
 {
+    holdAcknowledges(false);
     m_view.reset();
     m_controler.reset();
     m_hid.reset();
@@ -61,6 +64,14 @@ void PageBench::restart()
     m_backend = hid::traced(std::move(emulated), m_trace);
     m_hid = std::make_unique<Hid_Thread>(m_backend.get());
     m_hid->setTrace(m_trace.get());
+    m_hid->setAckPause([this](int ms) {
+        {
+            QMutexLocker lock(&m_ackMutex);
+            while (m_acksHeld)
+                m_ackReleased.wait(&m_ackMutex);
+        }
+        QThread::msleep(ulong(ms));
+    });
     m_pointerLog = std::make_shared<QStringList>();
     m_view = std::make_unique<myQQuickView>(m_hid.get(), nullptr, nullptr, std::make_unique<RecordingPointer>(m_pointerLog));
     // As in the window: the device check comes after the view, whose
@@ -91,6 +102,14 @@ void PageBench::setEmulatedMark(bool emulated) { m_controler->setEmulated(emulat
 void PageBench::setMousePlugged(bool plugged) { m_emulator->device(0).setPlugged(plugged); }
 
 void PageBench::refuseNext(int code) { m_emulator->device(0).refuseNext(uint8_t(code)); }
+
+void PageBench::holdAcknowledges(bool held)
+{
+    QMutexLocker lock(&m_ackMutex);
+    m_acksHeld = held;
+    if (!held)
+        m_ackReleased.wakeAll();
+}
 
 int PageBench::runR5ctl(const QStringList &args)
 {

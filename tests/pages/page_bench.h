@@ -9,9 +9,11 @@
 #include "scene_backend.h"
 #include "user_prompts.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QWaitCondition>
 
 #include <memory>
 
@@ -54,6 +56,9 @@ public:
     // The mouse gives no answer to the next command with this code and
     // answers the ones after it.
     Q_INVOKABLE void refuseNext(int code);
+    // While held, a Set waiting for the mouse's acknowledge waits on: the
+    // mouse has not answered until the test lets it.
+    Q_INVOKABLE void holdAcknowledges(bool held);
     // r5ctl on the same program folder and emulated mouse, in-process; its
     // exchanges join the trace. Returns the exit code; r5ctlOutput() what it printed.
     Q_INVOKABLE int runR5ctl(const QStringList &args);
@@ -122,6 +127,9 @@ private:
     // What the scene sees as Backend, for every engine of the run.
     SceneBackend m_scene{nullptr, nullptr, nullptr, nullptr};
     std::shared_ptr<QStringList> m_pointerLog;
+    QMutex m_ackMutex;
+    QWaitCondition m_ackReleased;
+    bool m_acksHeld = false;
     QString m_r5ctlOutput;
     QStringList m_fileNames;
     QVariantList m_warnings;

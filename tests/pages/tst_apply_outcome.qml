@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import modules.qml
 
 // A page's own apply against the real view and the emulated mouse: the status
 // line tells what the mouse made of every Set, a change not yet applied is
@@ -49,6 +50,8 @@ Item {
                 {tag: "lighting: effect refused", page: lightingPage, button: "colorApply", refused: 0x0D, takenAfter: -1},
                 {tag: "buttons: key matrix refused", page: buttonsPage, button: "kdApply", refused: 0x12, takenAfter: -1},
                 {tag: "recoil: key matrix refused, recoil taken", page: recoilPage, button: "pressGunApply", refused: 0x12, takenAfter: 0x04},
+                {tag: "ALL SAVE: rate refused, stage taken", page: sensorPage, button: "btnTotalApply", refused: 0x01, takenAfter: 0x0B},
+                {tag: "ALL SAVE: key matrix refused, lighting taken", page: buttonsPage, button: "btnTotalApply", refused: 0x12, takenAfter: 0x0D},
             ]
         }
 
@@ -95,6 +98,128 @@ Item {
             verify(seen[1].exchanges > 0, "success was shown before anything reached the mouse")
         }
 
+        // ---- ALL SAVE and r5ctl apply ------------------------------------------
+
+        // The Sets of the exchanges, as the mouse decoded them; the reads
+        // around them and r5ctl's opening handshake (code 0) are the
+        // sender's own business.
+        function setsOf(exchanges) {
+            return exchanges.filter(function (e) { return e.block[0] > 0 && e.block[0] < 0x80 })
+                            .map(function (e) { return JSON.stringify({block: e.block, payload: e.payload}) })
+        }
+
+        // ALL SAVE sends the profile as r5ctl apply does: the same Sets, in
+        // the same order, and the same desktop pointer settings.
+        function test_allSaveSendsWhatR5ctlApplySends_data() {
+            return [
+                {tag: "profile as loaded", change: function () {}, reached: function () {}},
+                {tag: "every page edited", change: function () {
+                    var sensor = scene.mainFrame.page(sensorPage)
+                    sensor.rateIndex = (sensor.rateIndex + 1) % 4
+                    var speed = findChild(sensor, "cursorSpeed")
+                    speed.index = (speed.index + 3) % 11
+                    sensor.selectStage(0)
+                    var lighting = scene.mainFrame.page(lightingPage)
+                    lighting.speedSlider.index = lighting.speedSlider.index === 0 ? 1 : 0
+                    scene.mainFrame.page(buttonsPage).model.setRecord(5, [1, 0, 0xF1, 0])
+                }, reached: function () {
+                    var mouse = bench.firmware()
+                    compare(mouse.reportRate, MouseValues.reportRateByte(scene.mainFrame.page(sensorPage).rateIndex))
+                    compare(mouse.dpiStage, 1)
+                    compare(mouse.layers[0].slice(20, 24), [1, 0, 0xF1, 0])
+                }},
+            ]
+        }
+
+        function test_allSaveSendsWhatR5ctlApplySends(data) {
+            openScene()
+            data.change()
+            verify(bench.waitIdle())
+            bench.clearTrace()
+            var pointerBefore = bench.pointerLog().length
+            click("btnTotalApply")
+            compare(settledStatus(), "success")
+            var windowSets = setsOf(bench.exchanges())
+            var windowPointer = bench.pointerLog().slice(pointerBefore)
+            verify(!scene.hasUnappliedChanges())
+            data.reached()
+
+            bench.clearTrace()
+            pointerBefore = bench.pointerLog().length
+            compare(bench.runR5ctl(["apply", "1"]), 0, bench.r5ctlOutput())
+            verify(bench.waitIdle())
+            var codes = windowSets.map(function (s) { return JSON.parse(s).block[0] })
+            verify(codes.indexOf(0x12) >= 0 && codes.indexOf(0x01) >= 0 && codes.indexOf(0x0B) > codes.indexOf(0x01), "sent " + codes)
+            compare(windowSets, setsOf(bench.exchanges()))
+            compare(windowPointer.length, 3)
+            compare(windowPointer, bench.pointerLog().slice(pointerBefore))
+        }
+
+        // ALL SAVE gives the window back before the mouse has answered: a
+        // turn of the event loop comes after the press has returned, while
+        // the mouse still holds its acknowledge and the status says it is
+        // working; only then does the outcome arrive, once.
+        Timer {
+            id: nextTurn
+            interval: 0
+            property var seen
+            property bool pressReturned: false
+            onTriggered: {
+                seen.push("turn " + (pressReturned ? "after the press" : "inside the press") + ", " + ui_Status.kind)
+                bench.holdAcknowledges(false)
+            }
+        }
+
+        function test_allSaveReturnsBeforeTheMouseAnswers() {
+            openScene()
+            // Pages made now read what they need before the save begins.
+            scene.mainFrame.makeAllPages()
+            verify(bench.waitIdle())
+            var seen = []
+            var applied = function (outcome) { seen.push("applied " + outcome.status + ", " + ui_Status.kind) }
+            ui_View.profileApplied.connect(applied)
+            nextTurn.seen = seen
+            nextTurn.pressReturned = false
+            bench.holdAcknowledges(true)
+            nextTurn.start()
+            click("btnTotalApply")
+            nextTurn.pressReturned = true
+            compare(settledStatus(), "success")
+            ui_View.profileApplied.disconnect(applied)
+            compare(seen, ["turn after the press, working", "applied sent, working"])
+            verify(bench.exchanges().some(function (e) { return e.block[0] === 0x12 }), "the buttons were not sent")
+        }
+
+        // The lock's time runs out while the mouse still holds its answer:
+        // the window stays locked until the profile is on its way.
+        function test_allSaveLockLastsUntilTheProfileIsOut() {
+            openScene()
+            scene.mainFrame.makeAllPages()
+            verify(bench.waitIdle())
+            bench.holdAcknowledges(true)
+            click("btnTotalApply")
+            verifyLockTaken()
+            var lockTimer = item("protectTimer")
+            lockTimer.stop()
+            lockTimer.triggered()
+            verify(scene.isBusy, "the lock ended before the mouse answered")
+            bench.holdAcknowledges(false)
+            compare(settledStatus(), "success")
+            verify(!scene.isBusy, "the lock outlived the save")
+        }
+
+        // A mouse that answers nothing gets nothing from ALL SAVE: the pages'
+        // values stay recorded in the profile but not applied.
+        function test_allSaveToSilentMouseLeavesPagesUnapplied() {
+            var p = openPage(sensorPage)
+            p.rateIndex = (p.rateIndex + 1) % 4
+            bench.setMousePlugged(false)
+            click("btnTotalApply")
+            compare(settledStatus(), "failure")
+            compare(unappliedPages(), [sensorPage])
+            compare(Number(bench.profileValue("sensor/reportRate_R5")), MouseValues.reportRateByte(p.rateIndex))
+        }
+
         // ---- Changes not yet applied -----------------------------------------
 
         // One page's change makes the window ask before it closes; that
@@ -127,7 +252,7 @@ Item {
             compare(unappliedPages(), [data.page])
             verify(scene.hasUnappliedChanges())
             click(data.settle)
-            verify(bench.waitIdle())
+            compare(settledStatus(), "success")
             compare(scene.hasUnappliedChanges(), !data.settled)
         }
 

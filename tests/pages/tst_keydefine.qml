@@ -160,6 +160,7 @@ Item {
             click("kdMenu1")
             click("kdMouseEntry9")
             click("btnTotalApply")
+            compare(settledStatus(), "success")
             var sent = keyMatrixExchanges()
             compare(sent.length, 1)
             compare(sent[0].payload.slice(12, 16), [4, 0, 1, 0])

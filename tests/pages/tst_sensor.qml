@@ -382,7 +382,7 @@ Item {
             compare(page().dpiValues, [1000, 2000, 4000, 8000, 0, 0, 0, 0])
             bench.clearTrace()
             scene.menuDown.btnTotalApplyClicked()
-            verify(bench.waitIdle())
+            compare(settledStatus(), "success")
             var codes = bench.exchanges().map(function (e) { return e.block[0] })
             verify(codes.indexOf(0x01) >= 0 && codes.indexOf(0x0B) > codes.indexOf(0x01), "sent " + codes)
             compare(bench.firmware().dpiStage, 2)

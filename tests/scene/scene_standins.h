@@ -142,7 +142,18 @@ public:
     QVariantList ui_91H_GetDPISet() override { record("ui_91H_GetDPISet"); return {}; }
     uchar ui_91H_SyncDPI() override { record("ui_91H_SyncDPI"); return 8; }
 
-    QVariantMap applyProfile() override { record("applyProfile"); return {}; }
+    // Answers at once, as a mouse that took everything would.
+    bool startProfileApplication() override
+    {
+        record("startProfileApplication");
+        emit profileApplied({{"status", "sent"}});
+        return true;
+    }
+    void recordReportRate(uchar rate) override { record("recordReportRate", {int(rate)}); }
+    void recordCurrentDPIStage(uchar dpiStage) override { record("recordCurrentDPIStage", {int(dpiStage)}); }
+    void recordLighting(const QVariantList &configs) override { record("recordLighting", {configs}); }
+    void recordKeyMatrix(const QVariantList &src64) override { record("recordKeyMatrix", {src64}); }
+    void recordPointerSettings(uint cursorSpeed, uint lines, uint doubleClickSpeed) override { record("recordPointerSettings", {cursorSpeed, lines, doubleClickSpeed}); }
     QVariantMap gameRules() const override { return {}; }
     QVariantMap addGameRule(const QString &match, const QString &profile) override { record("addGameRule", {match, profile}); return {}; }
     QVariantMap removeGameRule(int index) override { record("removeGameRule", {index}); return {}; }

@@ -37,6 +37,7 @@ private slots:
     void clearThenDisableLeavesEverythingSilent();
     void backgroundLoopsWhenItEnds();
     void backgroundIsDecodedOnce();
+    void backgroundLeavesTheGuiThreadIdle();
     void unplayableFilesStaySilent_data();
     void unplayableFilesStaySilent();
 
@@ -248,8 +249,12 @@ void SoundCuesTest::cueOneThenBackgroundStarts()
     QVERIFY(!cues.isPlaying(0));
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
 
-    QTRY_COMPARE_WITH_TIMEOUT(cues.player(1)->mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+    // Played to its end, the chime leaves no pipeline behind: only the
+    // background's output stays on the sound server.
+    QTRY_VERIFY_WITH_TIMEOUT(!cues.player(1), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 5000);
+    QVERIFY(!cues.isPlaying(1));
+    QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
     QCOMPARE(QUrl::fromLocalFile(cues.background()->file()), cues.sourceFor(0));
     QVERIFY(cues.sourceFor(0).toLocalFile().endsWith(QLatin1String("/modules/media/00.mp3")));
 }
@@ -339,6 +344,38 @@ void SoundCuesTest::backgroundIsDecodedOnce()
     cues.playMedia_Background();
     QVERIFY(cues.isPlaying(0));
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
+}
+
+// Counts the timer events the audio stack gets in the thread it is installed in.
+class AudioTimerCount : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer && QByteArray(receiver->metaObject()->className()).contains("Audio"))
+            ++count;
+        return false;
+    }
+};
+
+// The audio output ticks every 20 ms whatever its buffer. While the track
+// loops, none of those ticks may reach the GUI thread, which would otherwise
+// run its whole event dispatch fifty times a second in an idle window.
+void SoundCuesTest::backgroundLeavesTheGuiThreadIdle()
+{
+    SoundCues cues(m_shortLoopDir);
+    cues.playMedia_Background();
+    QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(0), 10000);
+    AudioTimerCount ticks;
+    qApp->installEventFilter(&ticks);
+    QSignalSpy loops(cues.background(), &LoopedTrack::looped);
+    // The one-second track wraps twice: the output has played on for a while.
+    QTRY_VERIFY_WITH_TIMEOUT(loops.count() >= 2, 15000);
+    qApp->removeEventFilter(&ticks);
+    QCOMPARE(ticks.count, 0);
+    QVERIFY(cues.isPlaying(0));
+    QCOMPARE(cues.background()->errorString(), QString());
 }
 
 void SoundCuesTest::unplayableFilesStaySilent_data()

@@ -10,6 +10,8 @@ Item {
 
     // The page's values as last loaded or applied (see appliedValues()).
     property string appliedState: ""
+    // The values recordForAllSave() put in the profile, until ALL SAVE sent it.
+    property string recordedState: ""
 
     // Emitted whenever the page has (re)read its values from the program.
     signal initialised()
@@ -37,6 +39,26 @@ Item {
     }
 
     function apply() {
+    }
+
+    // What apply() stores in the profile, without sending it.
+    function record() {
+    }
+
+    // ALL SAVE: the page's values into the profile; the frame then sends
+    // the profile once, and the page counts as applied if it went out.
+    function recordForAllSave() {
+        pageBase.record()
+        recordedState = JSON.stringify(pageBase.appliedValues())
+    }
+
+    Connections {
+        target: Frame
+        function onProfileApplied(outcome) {
+            if (pageBase.recordedState !== "" && outcome && outcome.status === "sent")
+                pageBase.appliedState = pageBase.recordedState
+            pageBase.recordedState = ""
+        }
     }
 
     // The page's own apply button: the busy lock, and one status line for

@@ -70,10 +70,14 @@ PageBase {
         markApplied()
     }
 
+    function record() {
+        Backend.view.recordLighting(appliedValues())
+    }
+
     Connections {
         target: Frame
         function onBtnTotalResetClicked() { page_Color.reset() }
-        function onBtnTotalApplyClicked() { page_Color.apply() }
+        function onBtnTotalApplyClicked() { page_Color.recordForAllSave() }
     }
 
     // ---- The mouse, lit as the effect would light it ---------------------------

@@ -107,6 +107,10 @@ PageBase {
         return keyModel.flat()
     }
 
+    function record() {
+        Backend.view.recordKeyMatrix(appliedValues())
+    }
+
     function sendRecords() {
         Backend.view.ui_12H_SetKeyMatrix(keyModel.flat())
         markApplied()
@@ -493,8 +497,7 @@ PageBase {
     Connections {
         target: Frame
         function onBtnTotalResetClicked() { page_Keydefine.reset() }
-        // The bottom bar holds its own, longer busy lock.
-        function onBtnTotalApplyClicked() { page_Keydefine.sendRecords() }
+        function onBtnTotalApplyClicked() { page_Keydefine.recordForAllSave() }
     }
 
     // ---- Layout -------------------------------------------------------------

@@ -192,10 +192,17 @@ PageBase {
         markApplied()
     }
 
+    function record() {
+        var values = appliedValues()
+        Backend.view.recordReportRate(MouseValues.reportRateByte(values[0]))
+        Backend.view.recordPointerSettings(values[1], values[2], values[3])
+        Backend.view.recordCurrentDPIStage(values[4] + 1)
+    }
+
     Connections {
         target: Frame
         function onBtnTotalResetClicked() { page_Sensor.reset() }
-        function onBtnTotalApplyClicked() { page_Sensor.apply() }
+        function onBtnTotalApplyClicked() { page_Sensor.recordForAllSave() }
     }
 
     // A pointer setting: caption, slider (the row's child), what the system gets.
