@@ -6,8 +6,8 @@ import modules.qml
 // mirrored here the way Theme mirrors the style: the settings panel's state,
 // the custom background, the web address, the current profile and the layer
 // pop-ups open on; the frame's events (keys no control took, presses on an
-// empty area, the bottom bar's reset and ALL SAVE); and the busy lock, which
-// main.qml carries out.
+// empty area, the bottom bar's reset and ALL SAVE); and the busy lock and the
+// settings panel's choices, which main.qml carries out.
 QtObject {
     property bool settingOpen: false
     // A URL, or "" while the skin's own body picture is shown.
@@ -22,6 +22,13 @@ QtObject {
     signal btnTotalResetClicked()
     signal btnTotalApplyClicked()
     signal protectRequested(int ms)
+    // The settings panel's choices, which the frame carries out.
+    signal skinChosen(int skin)
+    signal animationSpeedChosen(int ms)
+    signal languageChosen(string code, var strings, string fontFamily)
+    signal backgroundChosen(bool custom, string source)
+    signal fontSizeChosen(int size)
+    signal webAddressChosen(string address)
 
     // Locks the window for `ms` milliseconds.
     function setProtectUI(ms) {
