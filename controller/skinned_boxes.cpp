@@ -41,6 +41,7 @@ QString styleSheet(int skin)
                           "QMessageBox QLabel { color: %2; }"
                           "QMessageBox QPushButton { color: %2; background-color: %4; border: 1px solid %3;"
                           " border-radius: 3px; padding: 4px 18px; min-width: 64px; }"
+                          "QMessageBox QPushButton:default { color: %3; font-weight: bold; }"
                           "QMessageBox QPushButton:focus { border: 2px solid %3; }"
                           "QMessageBox QPushButton:hover { background-color: %3; color: %1; }"
                           "QMessageBox QPushButton:pressed { background-color: %3; color: %1; }")
@@ -57,12 +58,19 @@ void warning(const QString &title, const QString &text)
     box.exec();
 }
 
+std::unique_ptr<QMessageBox> confirmation(const QString &title, const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text,
+                                             QMessageBox::Ok | QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    return box;
+}
+
 bool confirm(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    style(box);
-    return box.exec() == QMessageBox::Ok;
+    const std::unique_ptr<QMessageBox> box = confirmation(title, text);
+    style(*box);
+    return box->exec() == QMessageBox::Ok;
 }
 
 } // namespace SkinnedBoxes

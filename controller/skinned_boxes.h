@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <memory>
+
 namespace SkinnedBoxes {
 
 inline constexpr const char *kConfigPath = "./modules/setting/apConfig.bin";
@@ -20,7 +22,10 @@ void style(QMessageBox &box);
 
 // A warning with one OK button, none of them the default.
 void warning(const QString &title, const QString &text);
-// A warning with OK and Cancel, Cancel the default; true for OK.
+// The question confirm() asks, unstyled and not yet shown: a warning with OK
+// and Cancel, Cancel the default so that Enter never changes anything.
+std::unique_ptr<QMessageBox> confirmation(const QString &title, const QString &text);
+// Asks the confirmation in the configured skin; true for OK.
 bool confirm(const QString &title, const QString &text);
 
 } // namespace SkinnedBoxes

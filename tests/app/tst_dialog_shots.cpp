@@ -79,14 +79,13 @@ void TestDialogShots::dialogsOverTheWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QImage dialogShown = onScreen(dialog);
 
-    QMessageBox box(QMessageBox::Warning, window.windowTitle(),
-                    "This is the last button with the left-click function. Change it anyway?",
-                    QMessageBox::Ok | QMessageBox::Cancel);
+    const std::unique_ptr<QMessageBox> box = SkinnedBoxes::confirmation(
+        window.windowTitle(), "This is the last button with the left-click function. Change it anyway?");
     if (!before)
-        box.setStyleSheet(SkinnedBoxes::styleSheet(skin));
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    const QImage boxShown = onScreen(box);
+        box->setStyleSheet(SkinnedBoxes::styleSheet(skin));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QImage boxShown = onScreen(*box);
 
     // The window on a neutral desktop, the two dialogs over it as they open.
     QImage shot(1000 + 40, 600 + 40, QImage::Format_RGB32);
@@ -116,11 +115,15 @@ void TestDialogShots::dialogsOverTheWindow()
     // and its text stands out from its background either way.
     const int boxBackground = lightnessAt(boxShown, QPoint(2, 2));
     QVERIFY2(before ? boxBackground > 128 : boxBackground < 64, qPrintable(QString::number(boxBackground)));
-    auto *label = box.findChild<QLabel *>("qt_msgbox_label");
+    auto *label = box->findChild<QLabel *>("qt_msgbox_label");
     QVERIFY(label);
     const int textLightness = label->palette().color(label->foregroundRole()).lightness();
     QVERIFY2(qAbs(textLightness - boxBackground) > 100,
              qPrintable(QStringLiteral("text %1 on %2").arg(textLightness).arg(boxBackground)));
+
+    // Enter answers the question with Cancel: a hurried key changes nothing.
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    QCOMPARE(box->result(), int(QMessageBox::Cancel));
 }
 
 QTEST_MAIN(TestDialogShots)

@@ -35,7 +35,7 @@ Item {
 
         // The sensor page's controls in reading order: stage buttons, report
         // rates, the three pointer sliders, the page's reset and apply, the
-        // indicator swatches (and the palette chips in 8-colour mode).
+        // indicator swatches and the palette (its chips in 8-colour mode).
         function sensorControls(page) {
             var names = []
             for (var s = 0; s < item("dpiStages").maxStage; ++s)
@@ -47,6 +47,8 @@ Item {
             if (item("dpiIndicator").indexMode)
                 for (var k = 0; k < 8; ++k)
                     names.push("colorChip" + k)
+            else
+                names.push("colorPalette")
             return names
         }
 
@@ -190,6 +192,208 @@ Item {
             compare(findChild(shown, "hoverTipText").text, close.toolTip)
         }
 
+        // ---- Key capture fields ----------------------------------------------
+
+        // One key as the window and the program's capture both see it. The
+        // capture reports apart from the window: a global capture may come
+        // first, the window's own capture comes after the window's event.
+        function typeKey(qtKey, usage, captureFirst) {
+            if (captureFirst) {
+                scene.detectKeyboard(true, usage)
+                keyPress(qtKey)
+                scene.detectKeyboard(false, usage)
+                keyRelease(qtKey)
+            } else {
+                keyPress(qtKey)
+                scene.detectKeyboard(true, usage)
+                keyRelease(qtKey)
+                scene.detectKeyboard(false, usage)
+            }
+        }
+
+        readonly property var armingUsages: ({"Return": 0x28, "Space": 0x2C, "Enter": 0x58})
+        readonly property var armingQtKeys: ({"Return": Qt.Key_Return, "Space": Qt.Key_Space, "Enter": Qt.Key_Enter})
+
+        // Opens the page (and its menu) holding the field, focused.
+        function focusField(name) {
+            var macro = name === "mcKeyInput"
+            var page = openPage(macro ? 1 : 0)
+            if (macro) {
+                page.newMacro()
+                verify(page.editable, "no macro to edit")
+            } else {
+                var menus = {kdKeyInput: 0, kdComboKey2: 3, kdFireKey: 5}
+                page.chooseMenu(menus[name])
+            }
+            var field = item(name)
+            tryCompare(field, "visible", true)
+            field.forceActiveFocus()
+            compare(focused(), name)
+            return field
+        }
+
+        function armByKeys(field, armKey, captureFirst) {
+            var before = field.keyCode
+            listen(field, "keyCaptured")
+            typeKey(armingQtKeys[armKey], armingUsages[armKey], captureFirst)
+            verify(field.capturing, "the field is not waiting")
+            compare(field.keyCode, before, "the arming key was recorded")
+            compare(spy.count, 0, "the arming key was recorded")
+            compare(findChild(field, "focusFrame").visible, true)
+        }
+
+        SignalSpy { id: spy }
+        function listen(target, signalName) {
+            spy.clear()
+            spy.target = target
+            spy.signalName = signalName
+        }
+
+        // What the page took from the field.
+        function seenByPage(name, page) {
+            switch (name) {
+            case "kdKeyInput":
+                compare(page.model.recordOf(page.selectedId), [0, 0, page.keyboardKey, 0])
+                verify(page.hasUnappliedChanges(), "the key is not an unapplied change")
+                return page.keyboardKey
+            case "kdComboKey2": return page.comboKey2
+            case "kdFireKey": return page.fireSource
+            default:
+                // Added as a step by keys as well; the file holds it.
+                item("mcAddKey").forceActiveFocus()
+                keyClick(Qt.Key_Space)
+                var stored = ui_View.loadMacroIni(page.currentName)
+                compare(stored.length, 2)
+                compare(page.steps.count, 2)
+                return page.steps.get(0).value
+            }
+        }
+
+        function test_captureFieldStartsByKey_data() {
+            return [
+                {tag: "button key by Return, A", field: "kdKeyInput", arm: "Return", captureFirst: false,
+                 key: Qt.Key_A, usage: 0x04, seen: 0x04},
+                {tag: "button key by Space, then Space itself", field: "kdKeyInput", arm: "Space", captureFirst: true,
+                 key: Qt.Key_Space, usage: 0x2C, seen: 0x2C},
+                {tag: "combination key by keypad Enter", field: "kdComboKey2", arm: "Enter", captureFirst: true,
+                 key: Qt.Key_B, usage: 0x05, seen: 0x05},
+                {tag: "fire key records Tab and keeps the focus", field: "kdFireKey", arm: "Space", captureFirst: false,
+                 key: Qt.Key_Tab, usage: 0x2B, seen: 0x2B},
+                {tag: "macro key by Return, then Return itself", field: "mcKeyInput", arm: "Return", captureFirst: true,
+                 key: Qt.Key_Return, usage: 0x28, seen: "Enter"},
+                {tag: "macro key by Space, A", field: "mcKeyInput", arm: "Space", captureFirst: false,
+                 key: Qt.Key_A, usage: 0x04, seen: "A"}
+            ]
+        }
+
+        // Enter, Return or Space arm the focused field; the key after them is
+        // the field's, taken the way a click-started capture takes it.
+        function test_captureFieldStartsByKey(data) {
+            var field = focusField(data.field)
+            var page = scene.mainFrame.pages[scene.mainFrame.currentPage]
+            armByKeys(field, data.arm, data.captureFirst)
+            typeKey(data.key, data.usage, data.captureFirst)
+            verify(!field.capturing, "still waiting")
+            compare(field.keyCode, data.usage)
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0], data.usage)
+            // Nor did the recorded key's own press, reaching the window after
+            // the capture took it, arm the field again or move the focus.
+            compare(focused(), data.field, "the recorded key moved the focus")
+            compare(seenByPage(data.field, page), data.seen)
+        }
+
+        function test_escapeWhileArmed_data() {
+            return [
+                {tag: "armed by key, window first", byKey: true, captureFirst: false, kept: true},
+                {tag: "armed by key, capture first", byKey: true, captureFirst: true, kept: true},
+                {tag: "armed by a click: Escape is a key to record", byKey: false, captureFirst: false, kept: false}
+            ]
+        }
+
+        function test_escapeWhileArmed(data) {
+            var field = focusField("kdKeyInput")
+            var page = scene.mainFrame.pages[0]
+            armByKeys(field, "Return", false)
+            typeKey(Qt.Key_C, 0x06, false)
+            compare(page.keyboardKey, 0x06)
+            listen(field, "keyCaptured")
+            if (data.byKey)
+                typeKey(Qt.Key_Space, 0x2C, data.captureFirst)
+            else
+                mouseClick(field)
+            verify(field.capturing)
+            typeKey(Qt.Key_Escape, 0x29, data.captureFirst)
+            verify(!field.capturing, "Escape left the field waiting")
+            compare(field.keyCode, data.kept ? 0x06 : 0x29)
+            compare(page.keyboardKey, data.kept ? 0x06 : 0x29)
+            compare(spy.count, data.kept ? 0 : 1)
+            compare(focused(), "kdKeyInput")
+            // Cancelled, the field arms again at once.
+            typeKey(Qt.Key_Return, 0x28, data.captureFirst)
+            verify(field.capturing, "the field does not arm again")
+        }
+
+        function test_tabLeavesAFieldNotArmed() {
+            var field = focusField("mcKeyInput")
+            keyClick(Qt.Key_Tab)
+            verify(focused() !== "mcKeyInput", "Tab stayed on the field")
+            verify(!field.capturing)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            compare(focused(), "mcKeyInput")
+            verify(!field.capturing, "Shift+Tab armed the field")
+        }
+
+        // ---- The palette -------------------------------------------------------
+
+        function test_paletteChoosesByKeys_data() {
+            // From white, the palette's top-left corner; steps of 2, 16 with Shift.
+            return [
+                {tag: "right and down", keys: [[Qt.Key_Right, 0], [Qt.Key_Right, 0], [Qt.Key_Down, 0]], at: [4, 2]},
+                {tag: "bigger steps with Shift", keys: [[Qt.Key_Right, Qt.ShiftModifier], [Qt.Key_Down, Qt.ShiftModifier],
+                                                        [Qt.Key_Down, Qt.ShiftModifier], [Qt.Key_Down, Qt.ShiftModifier],
+                                                        [Qt.Key_Down, Qt.ShiftModifier], [Qt.Key_Left, 0]], at: [14, 64]},
+                {tag: "held at the edges", keys: [[Qt.Key_Left, 0], [Qt.Key_Up, 0]], at: [0, 0]},
+                {tag: "far corner", keys: Array(17).fill([Qt.Key_Right, Qt.ShiftModifier])
+                                          .concat(Array(9).fill([Qt.Key_Down, Qt.ShiftModifier])), at: [255, 127]}
+            ]
+        }
+
+        // The arrows move a marker over the palette; Enter takes the colour
+        // under it as a click there would, sent and stored at once.
+        function test_paletteChoosesByKeys(data) {
+            var page = openPage(3)
+            bench.setLogoLight(false)
+            page.initUI()
+            var group = item("dpiIndicator")
+            var palette = control(page, "colorPalette")
+            mouseClick(palette, 0, 0)
+            var chosen = group.currentIndex
+            compare(group.rgbOf(chosen), [255, 255, 255])
+            bench.clearTrace()
+            verify(!page.hasUnappliedChanges())
+
+            palette.forceActiveFocus()
+            var marker = findChild(palette, "paletteKeyMarker")
+            verify(marker.visible, "no marker on the focused palette")
+            compare([palette.keyPoint.x, palette.keyPoint.y], [0, 0], "the marker starts off the chosen colour")
+            for (var i = 0; i < data.keys.length; ++i)
+                keyClick(data.keys[i][0], data.keys[i][1])
+            compare([palette.keyPoint.x, palette.keyPoint.y], data.at)
+            compare(group.rgbOf(chosen), [255, 255, 255], "the arrows alone changed the colour")
+            keyClick(Qt.Key_Return)
+
+            verify(bench.waitIdle())
+            var byKeys = bench.profileValue("color_R5/type1").map(Number)
+            compare(byKeys.slice(3 * chosen, 3 * chosen + 3), group.paletteColor(data.at[0], data.at[1]))
+            compare(bench.firmware().colourTables[1], byKeys)
+            verify(!page.hasUnappliedChanges(), "a colour sent at once counted as unapplied")
+            // A click on the same spot gives the same colour.
+            mouseClick(palette, data.at[0], data.at[1])
+            verify(bench.waitIdle())
+            compare(bench.profileValue("color_R5/type1").map(Number), byKeys)
+        }
+
         function test_screenshots_data() {
             return [{tag: "skin1", skin: 1}, {tag: "skin2", skin: 2}]
         }
@@ -212,6 +416,37 @@ Item {
             grabImage(scene).save(path)
             verify(bench.pathExists(path), "screenshot not written: " + path)
             void page
+        }
+        function test_captureAndPaletteShots_data() {
+            return test_screenshots_data()
+        }
+
+        // For a person to look at: a key field armed by Return, and the
+        // palette's keyboard marker moved off the chosen colour.
+        function test_captureAndPaletteShots(data) {
+            var field = focusField("kdKeyInput")
+            scene.skin_No = data.skin
+            scene.setSkin()
+            armByKeys(field, "Return", false)
+            wait(50)
+            var shots = [bench.screenshotDir() + "/keyboard_capture_armed_skin" + data.skin + ".png",
+                         bench.screenshotDir() + "/keyboard_palette_marker_skin" + data.skin + ".png"]
+            grabImage(scene).save(shots[0])
+            keyClick(Qt.Key_Escape)
+            scene.mainFrame.show(3)
+            tryCompare(scene.mainFrame, "sliding", false)
+            var page = scene.mainFrame.pages[3]
+            bench.setLogoLight(false)
+            page.initUI()
+            var palette = control(page, "colorPalette")
+            palette.forceActiveFocus()
+            keyClick(Qt.Key_Right, Qt.ShiftModifier)
+            keyClick(Qt.Key_Right, Qt.ShiftModifier)
+            keyClick(Qt.Key_Down, Qt.ShiftModifier)
+            wait(50)
+            grabImage(scene).save(shots[1])
+            for (var i = 0; i < shots.length; ++i)
+                verify(bench.pathExists(shots[i]), "screenshot not written: " + shots[i])
         }
     }
 }

@@ -111,6 +111,13 @@ Item {
         colorEdited(currentIndex)
     }
 
+    // The colour at a point of the palette picture, chosen for the colour
+    // being edited; `done` ends the change (a release, a key).
+    function pickAt(px, py, done) {
+        var c = paletteColor(px, py)
+        chooseRgb(c[0], c[1], c[2], done)
+    }
+
     // The palette picture: hue across; down the left half white to the full
     // colour, down the right half the full colour to black.
     function paletteColor(px, py) {
@@ -246,13 +253,70 @@ Item {
             MouseArea {
                 anchors.fill: parent
                 preventStealing: true
-                function pick(mouse, done) {
-                    var c = group.paletteColor(mouse.x, mouse.y)
-                    group.chooseRgb(c[0], c[1], c[2], done)
+                onPressed: function (mouse) { group.pickAt(mouse.x, mouse.y, false) }
+                onPositionChanged: function (mouse) { if (pressed) group.pickAt(mouse.x, mouse.y, false) }
+                onReleased: function (mouse) { group.pickAt(mouse.x, mouse.y, true) }
+            }
+
+            // The keyboard's place on the palette: it starts on the colour
+            // being edited, the arrows move it (Shift in bigger steps), and
+            // Enter, Return or Space take the colour under it as a click does.
+            property point keyPoint: Qt.point(0, 0)
+            readonly property int keyStep: 2
+            readonly property int bigKeyStep: 16
+            activeFocusOnTab: true
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                var at = group.palettePoint(group.rgbOf(group.currentIndex))
+                paletteImage.moveKeyPoint(Math.round(at.x), Math.round(at.y))
+            }
+            function moveKeyPoint(x, y) {
+                keyPoint = Qt.point(Math.max(0, Math.min(width - 1, x)), Math.max(0, Math.min(height - 1, y)))
+            }
+            Keys.forwardTo: [paletteFocus]
+            Keys.onPressed: function (event) {
+                var step = (event.modifiers & Qt.ShiftModifier) ? paletteImage.bigKeyStep : paletteImage.keyStep
+                var dx = event.key === Qt.Key_Left ? -step : event.key === Qt.Key_Right ? step : 0
+                var dy = event.key === Qt.Key_Up ? -step : event.key === Qt.Key_Down ? step : 0
+                if (dx === 0 && dy === 0)
+                    return
+                event.accepted = true
+                paletteImage.moveKeyPoint(paletteImage.keyPoint.x + dx, paletteImage.keyPoint.y + dy)
+            }
+            FocusFrame {
+                id: paletteFocus
+                onActivated: group.pickAt(paletteImage.keyPoint.x, paletteImage.keyPoint.y, true)
+            }
+            Item {
+                objectName: "paletteKeyMarker"
+                visible: paletteImage.activeFocus
+                x: paletteImage.keyPoint.x - width / 2
+                y: paletteImage.keyPoint.y - height / 2
+                width: 15
+                height: 15
+                // A dark rim keeps it seen on the palette's light half.
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -1
+                    color: "transparent"
+                    border.color: "#C0000000"
+                    border.width: 1
                 }
-                onPressed: function (mouse) { pick(mouse, false) }
-                onPositionChanged: function (mouse) { if (pressed) pick(mouse, false) }
-                onReleased: function (mouse) { pick(mouse, true) }
+                Rectangle {
+                    anchors.fill: parent
+                    color: "transparent"
+                    border.color: Theme.highlightColor
+                    border.width: 2
+                }
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 5
+                    height: 5
+                    color: Theme.highlightColor
+                    border.color: "#C0000000"
+                    border.width: 1
+                }
             }
         }
 

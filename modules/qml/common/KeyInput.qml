@@ -1,8 +1,9 @@
 import QtQuick
 import modules.qml
 
-// Key capture field: after a click the next key pressed anywhere (reported by
-// the program through "detectKeyboard") becomes the field's key.
+// Key capture field: after a click, or Enter, Return or Space while it has
+// the focus, the next key pressed anywhere (reported by the program through
+// "detectKeyboard") becomes the field's key.
 Item {
     id: keyInput
 
@@ -10,6 +11,16 @@ Item {
     property string placeholder: Texts.shown("shown/keyPrompt")
     property string picture: "common/keyInput"
     property bool capturing: false
+    // Armed from the keyboard: Escape then cancels and keeps the key, where a
+    // capture armed by a click takes Escape like any other key.
+    property bool armedByKey: false
+    // The capture reports keys apart from the window, before or after the
+    // window's own key event. The arming key's press is not the key to
+    // record; and a recorded key's press, when it reaches the window
+    // afterwards, must neither arm the field again nor move the focus. Each
+    // is held until the capture or the window sees the key go up.
+    property int armingUsage: 0
+    property int takenUsage: 0
     property int fontSize: Theme.fontSize
     readonly property string keyName: keyCode > 0 ? KeyNames.nameOf(keyCode) : ""
 
@@ -28,6 +39,51 @@ Item {
         keyCode = 0
         capturing = false
     }
+
+    function arm(byKey, usage) {
+        Backend.view.playMedia_Index(4)
+        armedByKey = byKey
+        armingUsage = usage
+        capturing = true
+    }
+
+    // The keyboard usage of a key that arms a focused field, or 0.
+    function armingUsageOf(key) {
+        switch (key) {
+        case Qt.Key_Space: return 0x2C
+        case Qt.Key_Return: return 0x28
+        case Qt.Key_Enter: return 0x58
+        default: return 0
+        }
+    }
+    readonly property int escapeUsage: 0x29
+
+    onCapturingChanged: if (!capturing) armingUsage = 0
+    onActiveFocusChanged: takenUsage = 0
+
+    activeFocusOnTab: true
+    Keys.onPressed: function (event) {
+        if (keyInput.capturing || keyInput.takenUsage !== 0) {
+            // The capture's key: it works no shortcut and keeps the focus.
+            event.accepted = true
+            if (keyInput.capturing && keyInput.armedByKey && event.key === Qt.Key_Escape)
+                keyInput.capturing = false
+            return
+        }
+        var usage = keyInput.armingUsageOf(event.key)
+        if (usage === 0 || event.isAutoRepeat || (event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier)
+            return
+        event.accepted = true
+        keyInput.arm(true, usage)
+    }
+    Keys.onReleased: function (event) {
+        if (event.isAutoRepeat)
+            return
+        keyInput.armingUsage = 0
+        keyInput.takenUsage = 0
+    }
+
+    FocusFrame {}
 
     BorderImage {
         anchors.fill: parent
@@ -53,23 +109,30 @@ Item {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: {
-            Backend.view.playMedia_Index(4)
-            keyInput.capturing = true
-        }
+        onClicked: keyInput.arm(false, 0)
     }
 
     Connections {
         target: Frame
-        enabled: keyInput.capturing
+        enabled: keyInput.capturing || keyInput.armingUsage !== 0 || keyInput.takenUsage !== 0
         function onMsg_KB(isDown, usbCode) {
-            if (!isDown)
-                return
             var code = Number(usbCode) & 0xFF
             if (code === 0)
                 return
-            keyInput.keyCode = code
+            if (!isDown) {
+                if (code === keyInput.armingUsage)
+                    keyInput.armingUsage = 0
+                if (code === keyInput.takenUsage)
+                    keyInput.takenUsage = 0
+                return
+            }
+            if (!keyInput.capturing || code === keyInput.armingUsage)
+                return
+            keyInput.takenUsage = code
             keyInput.capturing = false
+            if (keyInput.armedByKey && code === keyInput.escapeUsage)
+                return
+            keyInput.keyCode = code
             keyInput.keyCaptured(code, keyInput.keyName)
         }
         function onEmptyAreaPressed() { keyInput.capturing = false }
