@@ -1,4 +1,5 @@
-// hidraw backend of the HID seam, over hidapi.
+// hidraw backend of the HID seam: hidapi finds the interfaces, the nodes
+// are opened and driven here.
 #include "hid_seam.h"
 
 #include "node_access.h"
@@ -9,8 +10,14 @@
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
+#include <fcntl.h>
+#include <linux/hidraw.h>
 #include <mutex>
+#include <poll.h>
 #include <set>
+#include <sys/ioctl.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace hid {
 namespace {
@@ -39,31 +46,71 @@ std::string physicalDeviceOf(const std::string &path)
     return resolved;
 }
 
-class HidapiDevice : public Device {
+// A hidraw node driven directly, as hidapi's hidraw backend drives it: the
+// feature reports are ioctls, input reports a poll() and a read().
+class HidrawDevice : public Device {
 public:
-    explicit HidapiDevice(hid_device *handle) : m_handle(handle) {}
-    ~HidapiDevice() override { hid_close(m_handle); }
+    explicit HidrawDevice(int fd) : m_fd(fd) {}
+    ~HidrawDevice() override { ::close(m_fd); }
 
-    int setBlocking(bool blocking) override { return hid_set_nonblocking(m_handle, blocking ? 0 : 1); }
+    int setBlocking(bool blocking) override
+    {
+        m_blocking = blocking;
+        return 0;
+    }
     int sendFeatureReport(const uint8_t *data, size_t length) override
     {
-        return hid_send_feature_report(m_handle, data, length);
+        return result(::ioctl(m_fd, HIDIOCSFEATURE(length), data), "sending a feature report");
     }
     // The kernel bounds a feature read itself (the USB control transfer times
     // out after 5 s), so the limit cannot be made shorter here.
     int getFeatureReport(uint8_t *data, size_t length, int) override
     {
-        return hid_get_feature_report(m_handle, data, length);
+        return result(::ioctl(m_fd, HIDIOCGFEATURE(length), data), "reading a feature report");
     }
-    int write(const uint8_t *data, size_t length) override { return hid_write(m_handle, data, length); }
+    int write(const uint8_t *data, size_t length) override
+    {
+        return result(int(::write(m_fd, data, length)), "writing a report");
+    }
     int read(uint8_t *data, size_t length, int timeoutMs) override
     {
-        return hid_read_timeout(m_handle, data, length, timeoutMs);
+        pollfd node{m_fd, POLLIN, 0};
+        const int ready = ::poll(&node, 1, m_blocking ? timeoutMs : 0);
+        if (ready <= 0)
+            return ready == 0 ? 0 : result(-1, "waiting for a report");
+        if (node.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            setError("the device is gone");
+            return -1;
+        }
+        const int got = int(::read(m_fd, data, length));
+        if (got < 0 && (errno == EAGAIN || errno == EINPROGRESS))
+            return 0;
+        return result(got, "reading a report");
     }
-    std::string lastError() const override { return toUtf8(hid_error(m_handle)); }
+    std::string lastError() const override
+    {
+        std::lock_guard<std::mutex> lock(m_errorMutex);
+        return m_error;
+    }
 
 private:
-    hid_device *m_handle;
+    int result(int value, const char *doing)
+    {
+        const int err = errno;
+        if (value < 0)
+            setError(std::string(doing) + ": " + std::generic_category().message(err));
+        return value;
+    }
+    void setError(std::string error)
+    {
+        std::lock_guard<std::mutex> lock(m_errorMutex);
+        m_error = std::move(error);
+    }
+
+    const int m_fd;
+    bool m_blocking = true;
+    mutable std::mutex m_errorMutex;
+    std::string m_error;
 };
 
 class HidapiBackend : public Backend {
@@ -91,31 +138,37 @@ public:
         return list;
     }
 
+    // hidapi 0.13's hid_open_path uses its handle after freeing it when the
+    // node opens but fails its first ioctl, as a mouse unplugged at that
+    // moment does, and so crashes the program: the nodes are opened here.
     std::unique_ptr<Device> open(const std::string &path, std::string *error) override
     {
-        hid_device *handle = nullptr;
-        int err = 0;
         {
-            // hidapi 0.13 crashes on a file that opens but is not a hidraw node.
-            // Its opening also replaces a process-wide error string without a
-            // lock: the pool's transfers and the monitor open nodes at the same
-            // time as the GUI thread, so openings go one at a time.
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_enumerated.count(path)) {
                 if (error)
                     *error = "not an enumerated HID interface: " + path;
                 return nullptr;
             }
-            errno = 0;
-            handle = hid_open_path(path.c_str());
-            err = errno;
         }
-        if (!handle) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
             if (error)
                 *error = NodeAccess::openError(path, err);
             return nullptr;
         }
-        return std::make_unique<HidapiDevice>(handle);
+        // Only a hidraw node answers this; a node whose device went away
+        // answers ENODEV.
+        int descriptorSize = 0;
+        if (::ioctl(fd, HIDIOCGRDESCSIZE, &descriptorSize) < 0) {
+            const int err = errno;
+            ::close(fd);
+            if (error)
+                *error = "cannot use " + path + " as a HID device: " + std::generic_category().message(err);
+            return nullptr;
+        }
+        return std::make_unique<HidrawDevice>(fd);
     }
 
 private:

@@ -6,11 +6,11 @@
 // entry and crash. The kernel has no such race, so the test bed takes it
 // away: opening a /dev path and closing what it gave hold the lock alone,
 // calls on those descriptors share it.
-#include <dlfcn.h>
+#include "open_wrappers.h"
+
 #include <atomic>
 #include <cstdarg>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <shared_mutex>
 #include <sys/types.h>
@@ -31,12 +31,6 @@ bool isDevPath(const char *path) { return path && std::strncmp(path, "/dev/", 5)
 
 bool isDevFd(int fd) { return fd >= 0 && fd < kTrackedFds && g_devFd[fd].load(); }
 
-template <typename Function>
-Function next(const char *name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 int opened(int fd)
 {
     if (fd >= 0 && fd < kTrackedFds)
@@ -44,41 +38,24 @@ int opened(int fd)
     return fd;
 }
 
+// Opening a /dev path holds the lock alone: umockdev's open() adds the
+// descriptor's entry after the real open returned.
+template <typename Open>
+int onOpen(const char *path, Open &&open)
+{
+    if (!isDevPath(path))
+        return open();
+    const std::unique_lock<std::shared_mutex> lock(tableLock());
+    return opened(open());
+}
+
 } // namespace
 
-#define R5_OPEN_WRAPPER(name)                                                                      \
-    extern "C" int name(const char *path, int flags, ...)                                          \
-    {                                                                                              \
-        va_list args;                                                                              \
-        va_start(args, flags);                                                                     \
-        const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;       \
-        va_end(args);                                                                              \
-        static const auto real = next<int (*)(const char *, int, ...)>(#name);                     \
-        if (!isDevPath(path))                                                                      \
-            return real(path, flags, mode);                                                        \
-        const std::unique_lock<std::shared_mutex> lock(tableLock());                               \
-        return opened(real(path, flags, mode));                                                    \
-    }
-
-R5_OPEN_WRAPPER(open)
-R5_OPEN_WRAPPER(open64)
-
-#define R5_OPEN_2_WRAPPER(name)                                                                    \
-    extern "C" int name(const char *path, int flags)                                               \
-    {                                                                                              \
-        static const auto real = next<int (*)(const char *, int)>(#name);                          \
-        if (!isDevPath(path))                                                                      \
-            return real(path, flags);                                                              \
-        const std::unique_lock<std::shared_mutex> lock(tableLock());                               \
-        return opened(real(path, flags));                                                          \
-    }
-
-R5_OPEN_2_WRAPPER(__open_2)
-R5_OPEN_2_WRAPPER(__open64_2)
+R5_OPEN_WRAPPERS(onOpen)
 
 extern "C" int close(int fd)
 {
-    static const auto real = next<int (*)(int)>("close");
+    static const auto real = preload::next<int (*)(int)>("close");
     if (!isDevFd(fd))
         return real(fd);
     const std::unique_lock<std::shared_mutex> lock(tableLock());
@@ -92,7 +69,7 @@ extern "C" int ioctl(int fd, unsigned long request, ...)
     va_start(args, request);
     void *argument = va_arg(args, void *);
     va_end(args);
-    static const auto real = next<int (*)(int, unsigned long, ...)>("ioctl");
+    static const auto real = preload::next<int (*)(int, unsigned long, ...)>("ioctl");
     if (!isDevFd(fd))
         return real(fd, request, argument);
     const std::shared_lock<std::shared_mutex> lock(tableLock());
@@ -101,7 +78,7 @@ extern "C" int ioctl(int fd, unsigned long request, ...)
 
 extern "C" ssize_t read(int fd, void *buffer, size_t count)
 {
-    static const auto real = next<ssize_t (*)(int, void *, size_t)>("read");
+    static const auto real = preload::next<ssize_t (*)(int, void *, size_t)>("read");
     if (!isDevFd(fd))
         return real(fd, buffer, count);
     const std::shared_lock<std::shared_mutex> lock(tableLock());
@@ -110,7 +87,7 @@ extern "C" ssize_t read(int fd, void *buffer, size_t count)
 
 extern "C" ssize_t write(int fd, const void *buffer, size_t count)
 {
-    static const auto real = next<ssize_t (*)(int, const void *, size_t)>("write");
+    static const auto real = preload::next<ssize_t (*)(int, const void *, size_t)>("write");
     if (!isDevFd(fd))
         return real(fd, buffer, count);
     const std::shared_lock<std::shared_mutex> lock(tableLock());

@@ -413,16 +413,32 @@ int TestBed::onControl(int fd, unsigned, TestBed *self)
     for (size_t end; (end = self->m_controlBuffer.find('\n')) != std::string::npos;) {
         const std::vector<std::string> request = words(self->m_controlBuffer.substr(0, end));
         self->m_controlBuffer.erase(0, end + 1);
-        const size_t device = request.size() == 2 ? std::strtoul(request[1].c_str(), nullptr, 10) : 0;
+        const size_t device = request.size() >= 2 ? std::strtoul(request.back().c_str(), nullptr, 10) : 0;
         std::string error;
-        if (request.size() != 2 || device >= self->m_devices.size())
+        const bool understood = device < self->m_devices.size()
+                                && ((request.size() == 2 && (request[0] == "unplug" || request[0] == "replug"))
+                                    || (request.size() == 3 && request[0] == "fault"));
+        if (!understood)
             std::fprintf(stderr, "r5-mockbed: control request not understood\n");
         else if (request[0] == "unplug")
             self->unplug(device);
         else if (request[0] == "replug" && !self->replug(device, &error))
             std::fprintf(stderr, "r5-mockbed: %s\n", error.c_str());
+        else if (request[0] == "fault" && !self->setFaultFromNow(device, request[1]))
+            std::fprintf(stderr, "r5-mockbed: no fault %s\n", request[1].c_str());
     }
     return G_SOURCE_CONTINUE;
+}
+
+bool TestBed::setFaultFromNow(size_t index, const std::string &assignment)
+{
+    const std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Device &device = *m_devices.at(index);
+    if (!device.faults.set(assignment))
+        return false;
+    device.calls.clear();
+    device.inputReports = 0;
+    return true;
 }
 
 TestBed::Node *TestBed::nodeOf(UMockdevIoctlClient *client)

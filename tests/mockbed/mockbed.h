@@ -75,9 +75,13 @@ public:
     std::string rootDir() const;
 
     // Lines "unplug N" and "replug N" (N from 0) written to the FIFO at path
-    // (default: in the sandbox) act as if the user did it; a program inside
-    // finds the path in R5_MOCKBED_CONTROL.
+    // (default: in the sandbox) act as if the user did it; "fault NAME=K N"
+    // sets a fault as setFaultFromNow() does. A program inside finds the
+    // path in R5_MOCKBED_CONTROL.
     bool openControl(std::string path, std::string *error);
+    // A fault ("unplug-at-ioctl=1" and the like) whose calls and reports are
+    // counted from now on; false for an unknown one.
+    bool setFaultFromNow(size_t device, const std::string &assignment);
 
 private:
     struct Device;

@@ -41,8 +41,9 @@ const char kUsage[] =
     "  --control PATH       make the control FIFO (see below) at PATH\n"
     "  --command-log FILE   write every call on the mice's command nodes to FILE\n"
     "\n"
-    "COMMAND finds in R5_MOCKBED_CONTROL a FIFO that takes the lines 'unplug D'\n"
-    "and 'replug D'. Device numbers count from 0 in the order mice, keyboard,\n"
+    "COMMAND finds in R5_MOCKBED_CONTROL a FIFO that takes the lines 'unplug D',\n"
+    "'replug D' and 'fault NAME=K D' (a --fault on device D, its calls counted\n"
+    "from then on). Device numbers count from 0 in the order mice, keyboard,\n"
     "--device records.\n";
 
 struct Scheduled {

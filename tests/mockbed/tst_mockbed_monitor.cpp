@@ -45,6 +45,13 @@ private:
     std::shared_ptr<hid::WireTrace> m_trace = std::make_shared<hid::WireTrace>();
     std::unique_ptr<hid::Backend> m_backend;
 
+    static void request(const QByteArray &line)
+    {
+        QFile control(qEnvironmentVariable("R5_MOCKBED_CONTROL"));
+        QVERIFY(control.open(QIODevice::WriteOnly));
+        control.write(line + '\n');
+    }
+
     void connectTo(Hid_Thread &link)
     {
         link.setSettingsSource([this] {
@@ -93,6 +100,24 @@ private slots:
         QVERIFY(!link.isMonitorRunning());
     }
 
+    // The mouse goes after its node opened, before the first call on it (the
+    // node's first ioctl finds it gone): the open fails with the reason and
+    // the program goes on. The request reaches the test bed in its own time;
+    // the opens before it go through.
+    void nodeThatFailsItsFirstCallAfterOpeningIsNotOpened()
+    {
+        Hid_Thread link(m_backend.get());
+        connectTo(link);
+        const DeviceInstance mouse = link.devices().at(1);
+        request("fault unplug-at-ioctl=1 0");
+        // Stops at the first failed open: the error says why that one failed.
+        std::string error;
+        QTRY_VERIFY_WITH_TIMEOUT(!error.empty() || !m_backend->open(mouse.commandPath.toStdString(), &error), 30000);
+        QCOMPARE(QString::fromStdString(error), "cannot use " + mouse.commandPath + " as a HID device: No such device");
+        request("replug 0");
+        QTRY_VERIFY_WITH_TIMEOUT(!m_backend->enumerate(0, 0).empty(), 30000);
+    }
+
     // Runs last: the mouse stays unplugged.
     void monitorEndsWhenTheMouseIsUnplugged()
     {
@@ -101,10 +126,7 @@ private slots:
         link.swichCurDevice(0);
         link.swichCurDevice(1);
         QVERIFY(link.isMonitorRunning());
-        QFile control(qEnvironmentVariable("R5_MOCKBED_CONTROL"));
-        QVERIFY(control.open(QIODevice::WriteOnly));
-        control.write("unplug 0\n");
-        control.close();
+        request("unplug 0");
         QTRY_VERIFY_WITH_TIMEOUT(!link.isMonitorRunning(), 30000);
         // The row lost its event path: a later switch starts no monitor.
         QVERIFY(link.devices().at(1).eventPath.isEmpty());
