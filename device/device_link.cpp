@@ -186,6 +186,14 @@ bool DeviceLink::fail(TransferFailure failure, TransferFailure *why)
     return finish(false);
 }
 
+void DeviceLink::pausePoll(const Pause &pause, int ms)
+{
+    if (pause)
+        pause(ms);
+    else
+        QThread::msleep(ms);
+}
+
 bool DeviceLink::ackWait()
 {
     // Ends early once the monitor has seen the device's ready report; without
@@ -194,10 +202,7 @@ bool DeviceLink::ackWait()
     // must not have its ready report wiped by the wait. Only a watched device
     // can be found not to have answered.
     for (int poll = 0; poll < kAckPolls; ++poll) {
-        if (m_ackPause)
-            m_ackPause(kAckPollMs);
-        else
-            QThread::msleep(kAckPollMs);
+        pausePoll(m_ackPause, kAckPollMs);
         if (m_ready.load())
             return true;
     }

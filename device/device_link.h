@@ -99,10 +99,11 @@ public:
     const uchar *secrecyCode() const { return m_secrecyCode; }
     bool isMonitorRunning() const { return m_monitorRunning; }
     void stopMonitor();
-    // How the acknowledge wait lets one poll pass (a sleep of that many ms);
+    // How a wait lets one poll pass (by default a sleep of that many ms);
     // tests pass time on events instead of the clock.
-    using AckPause = std::function<void(int ms)>;
-    void setAckPause(AckPause pause) { m_ackPause = std::move(pause); }
+    using Pause = std::function<void(int ms)>;
+    // The acknowledge wait's polls.
+    void setAckPause(Pause pause) { m_ackPause = std::move(pause); }
 
     // Waits until no exchange is in progress and no Set task is still
     // reporting its outcome (a Set command's transfer runs on after the
@@ -134,6 +135,8 @@ protected:
     // Background work that must end before the link is idle or destroyed.
     void taskStarted() { ++m_tasksRunning; }
     void taskEnded() { --m_tasksRunning; }
+    // One poll of a wait passes through `pause`, or as a sleep without one.
+    static void pausePoll(const Pause &pause, int ms);
 
     uchar m_outgoing[kReportSize] = {};
     uchar m_reply[kReportSize] = {};
@@ -155,7 +158,7 @@ private:
     LinkSettings settings() const;
 
     LinkSettingsSource m_settingsSource;
-    AckPause m_ackPause;
+    Pause m_ackPause;
 
     // The list and the open error are also touched by the transfer and
     // monitor threads, which may empty a row's path.

@@ -66,6 +66,12 @@ int EmulatedDevice::commandCalls() const
     return m_calls;
 }
 
+int EmulatedDevice::hangTimeoutMs() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_hangTimeoutMs;
+}
+
 void EmulatedDevice::refuseNext(uint8_t code)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -113,6 +119,7 @@ int EmulatedDevice::getFeatureReport(uint8_t *data, size_t length, int timeoutMs
     std::unique_lock<std::mutex> lock(m_mutex);
     const Fault fault = countCall(lock);
     if (fault == Fault::Hang) {
+        m_hangTimeoutMs = timeoutMs;
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeoutMs, 0)));
         return -1;
@@ -177,6 +184,8 @@ int EmulatedDevice::read(bool command, uint8_t *data, size_t length, int timeout
     const Fault fault = countCall(lock);
     if (fault == Fault::Hang || (fault == Fault::None && m_payloadOut.empty())) {
         // Nothing to send: the read runs out its time limit.
+        if (fault == Fault::Hang)
+            m_hangTimeoutMs = timeoutMs;
         lock.unlock();
         std::this_thread::sleep_for(std::chrono::milliseconds(std::max(timeoutMs, 0)));
         return fault == Fault::Hang ? -1 : 0;

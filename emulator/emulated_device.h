@@ -92,6 +92,10 @@ public:
     void setPlugged(bool plugged);
     bool isPlugged() const;
     int commandCalls() const;
+    // The time limit the hanging call (DeviceConfig::hangCall) was given;
+    // kNotHung until that call came.
+    static constexpr int kNotHung = -2;
+    int hangTimeoutMs() const;
     // The report carrying the next block with command code `code` fails,
     // as a device that refuses it; the blocks after it are taken.
     void refuseNext(uint8_t code);
@@ -124,6 +128,7 @@ private:
     int m_writes = 0;
     int m_replies = 0;
     int m_refusedCode = -1;
+    int m_hangTimeoutMs = kNotHung;
 
     std::array<uint8_t, 8> m_reply{};
     bool m_scrambleReply = false;

@@ -44,7 +44,7 @@ bool Hid_Thread::waitChannel()
     for (int poll = 0; poll < kChannelPolls; ++poll) {
         if (tryTakeChannel())
             return true;
-        QThread::msleep(kChannelPollMs);
+        pausePoll(m_channelPause, kChannelPollMs);
         if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
             QCoreApplication::processEvents();
     }

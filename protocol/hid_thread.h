@@ -21,6 +21,9 @@ public:
     explicit Hid_Thread(hid::Backend *backend, QObject *parent = nullptr);
     ~Hid_Thread() override;
 
+    // The polls of a command's wait for the channel (see setAckPause).
+    void setChannelPause(Pause pause) { m_channelPause = std::move(pause); }
+
     // The owner window, for whoever needs to address it (message boxes, close request).
     void setOwnerWindow(QObject *window) { m_ownerWindow = window; }
     QObject *ownerWindow() const { return m_ownerWindow; }
@@ -114,5 +117,6 @@ private:
     uchar replyByte(int i) const { return m_reply[1 + i]; }
 
     QObject *m_ownerWindow = nullptr;
+    Pause m_channelPause;
     CommandOutcome m_lastRead;
 };

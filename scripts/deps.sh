@@ -13,7 +13,7 @@ R5_RUN_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-wqy-microhei fonts-liberation2
 )
 R5_TEST_PACKAGES=(
-  qml6-module-qttest qml6-module-qtqml xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
+  qml6-module-qttest qml6-module-qtqml qml6-module-qtqml-models xvfb xauth xcompmgr dbus dbus-x11 pulseaudio pulseaudio-utils
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend dconf-service
   desktop-file-utils appstream dpkg-dev fakeroot file groff-base lintian
   g++-mingw-w64-x86-64-posix wine64

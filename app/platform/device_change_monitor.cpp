@@ -2,8 +2,10 @@
 
 void DeviceChangeMonitor::setUpTimer()
 {
+    // Named and owned, so that a test can run the settle period's clock.
+    m_settleTimer.setParent(this);
+    m_settleTimer.setObjectName(QStringLiteral("settleTimer"));
     m_settleTimer.setSingleShot(true);
-    m_settleTimer.setInterval(kSettleMs);
     // A coarse timer may fire up to 5 % early, i.e. ~100 ms before the
     // device's interfaces have all appeared.
     m_settleTimer.setTimerType(Qt::PreciseTimer);
@@ -12,6 +14,7 @@ void DeviceChangeMonitor::setUpTimer()
 
 void DeviceChangeMonitor::notify()
 {
-    m_settleTimer.start();
+    // The full period again, however much of a running one has passed.
+    m_settleTimer.start(kSettleMs);
     emit changed();
 }

@@ -6,8 +6,8 @@ import modules.qml
 // mirrored here the way Theme mirrors the style: the settings panel's state,
 // the custom background, the web address, the current profile and the layer
 // pop-ups open on; the frame's events (keys no control took, presses on an
-// empty area, the bottom bar's reset and ALL SAVE); and the busy lock, which
-// main.qml carries out.
+// empty area, the bottom bar's reset and ALL SAVE); and the busy lock and the
+// settings panel's choices, which main.qml carries out.
 QtObject {
     id: frame
     property bool settingOpen: false
@@ -32,6 +32,13 @@ QtObject {
     readonly property var view: Backend.view
     onViewChanged: frame.saving = false
     signal protectRequested(int ms)
+    // The settings panel's choices, which the frame carries out.
+    signal skinChosen(int skin)
+    signal animationSpeedChosen(int ms)
+    signal languageChosen(string code, var strings, string fontFamily)
+    signal backgroundChosen(bool custom, string source)
+    signal fontSizeChosen(int size)
+    signal webAddressChosen(string address)
 
     // Locks the window for `ms` milliseconds.
     function setProtectUI(ms) {

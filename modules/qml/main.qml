@@ -174,6 +174,22 @@ Item {
             if (busyIndicator.running && !protectTimer.running)
                 root.unlockWindow()
         }
+        function onSkinChosen(skin) {
+            root.skin_No = skin
+            root.setSkin()
+        }
+        function onAnimationSpeedChosen(ms) { root.animation_speed = ms }
+        function onLanguageChosen(code, strings, fontFamily) {
+            root.globalSetting_stringList = strings
+            root.globalSetting_fontFamily = fontFamily
+            root.translateStrings(code)
+        }
+        function onBackgroundChosen(custom, source) {
+            root.sourceCustomBackground = source
+            root.isCustomBackground = custom
+        }
+        function onFontSizeChosen(size) { root.globalSetting_size = size }
+        function onWebAddressChosen(address) { root.globalSetting_url = address }
     }
 
     // Lowest layer: presses that reach it drag the frameless window.

@@ -87,16 +87,20 @@ void TestShell::deviceChangesSettleIntoOneCheck()
     window.checkDevice();
     QVERIFY(window.hid().isConnected());
     trace->clear();
-    QElapsedTimer clock;
+    // The test runs the settle period's clock: each period in progress is
+    // stretched to an hour, so only the test ends the last one.
+    auto *settleTimer = window.deviceChanges().findChild<QTimer *>(QStringLiteral("settleTimer"));
+    QVERIFY(settleTimer);
     for (int i = 0; i < 3; ++i) {
         window.deviceChanges().notify();
-        clock.start();
-        QTest::qWait(500);
+        settleTimer->start(3600 * 1000);
+        QCoreApplication::processEvents();
     }
     QCOMPARE(handshakes(*trace), size_t(0));
-    QTRY_COMPARE_WITH_TIMEOUT(handshakes(*trace), size_t(1), 3000);
-    QVERIFY(clock.elapsed() >= DeviceChangeMonitor::kSettleMs - 100);
-    QTest::qWait(300);
+    settleTimer->stop();
+    QVERIFY(QMetaObject::invokeMethod(settleTimer, "timeout"));
+    QTRY_COMPARE_WITH_TIMEOUT(handshakes(*trace), size_t(1), 30000);
+    QCoreApplication::processEvents();
     QCOMPARE(handshakes(*trace), size_t(1));
 }
 

@@ -1,6 +1,5 @@
 #include "link_bench.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using Op = hid::WireTrace::Op;
@@ -242,10 +241,9 @@ void TestTransport::readThatNeverAnswersFailsWithinItsBound()
 
     uchar table[8] = {9, 9, 9, 9, 9, 9, 9, 9};
     uchar stages = 42;
-    QElapsedTimer clock;
-    clock.start();
     QVERIFY(!hanging.link->hid_91H_GetDPISet(stages, table));
-    QVERIFY(clock.elapsed() < 3 * DeviceLink::kReadTimeoutMs);
+    // The bound is the one the link gave the read, not a time measured here.
+    QCOMPARE(hanging.mouse().hangTimeoutMs(), DeviceLink::kReadTimeoutMs);
     QCOMPARE(stages, uchar(42));
     QVERIFY(hanging.idle());
 }

@@ -1,5 +1,6 @@
 #include "page_bench.h"
 
+#include "channel_on_progress.h"
 #include "cli.h"
 #include "emulated_device.h"
 #include "hid_thread.h"
@@ -72,6 +73,7 @@ void PageBench::restart()
         }
         QThread::msleep(ulong(ms));
     });
+    pollChannelOnProgress(*m_hid);
     m_pointerLog = std::make_shared<QStringList>();
     m_view = std::make_unique<myQQuickView>(m_hid.get(), nullptr, nullptr, std::make_unique<RecordingPointer>(m_pointerLog));
     // As in the window: the device check comes after the view, whose

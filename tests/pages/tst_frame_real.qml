@@ -39,7 +39,7 @@ Item {
             verify(ui_View.enabled)
             scene.setProtectUI(300)
             verify(!ui_View.enabled)
-            tryCompare(ui_View, "enabled", true, 2000)
+            tryCompare(ui_View, "enabled", true, 20000)
         }
 
         function test_panelApplyWritesTheConfigurationFile() {

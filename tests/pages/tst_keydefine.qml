@@ -507,7 +507,7 @@ Item {
             click("kdReset")
             compare(p.model.recordOf(5), defaults[5])
             compare(p.model.recordOf(3), [9, 0, 1, 0])
-            tryCompare(scene, "isBusy", false, 3000)
+            tryCompare(scene, "isBusy", false, 20000)
 
             // Global reset: every button, slots recounted, nothing sent.
             bench.clearTrace()

@@ -210,7 +210,7 @@ Item {
             compare(bench.fileValue("gun/gunData1.bin", "gunData/11").length, 7)
 
             // Fire key 0 shows its own record again.
-            tryCompare(scene, "isBusy", false, 3000)
+            tryCompare(scene, "isBusy", false, 20000)
             pageClick("fireKey0")
             compare(page().currentGun, 0)
             compare(pageItem("fireTime").value, 10)

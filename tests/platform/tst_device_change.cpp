@@ -1,8 +1,8 @@
 // Device-change notifications and the settle period after a burst of them.
 #include "device_change_monitor.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 class TestDeviceChange : public QObject {
@@ -17,30 +17,32 @@ void TestDeviceChange::burstSettlesOnce()
     DeviceChangeMonitor monitor;
     QSignalSpy changed(&monitor, &DeviceChangeMonitor::changed);
     QSignalSpy settled(&monitor, &DeviceChangeMonitor::settled);
+    auto *settleTimer = monitor.findChild<QTimer *>(QStringLiteral("settleTimer"));
+    QVERIFY(settleTimer);
 
-    // The burst lasts longer than one settle period, so a period counted from
-    // the first notification would end inside it. Only the order of events is
-    // judged, and the monotonic clock only from below, where load cannot
-    // reach: a timer may fire late, never early.
-    constexpr int gapMs = 1100;
-    static_assert(2 * gapMs > 2048, "the burst must outlast one settle period");
-    QElapsedTimer sinceLast;
+    // The test runs the settle period's clock: between notifications the
+    // period in progress is stretched to an hour, so nothing but a new
+    // notification can bring it back to kSettleMs, and nothing but the test
+    // can end it, however loaded the machine.
     for (int i = 0; i < 3; ++i) {
-        if (i > 0)
-            QTest::qWait(gapMs);
-        QCOMPARE(settled.size(), 0);
         monitor.notify();
-        sinceLast.start();
         QVERIFY(monitor.isSettling());
+        QCOMPARE(settleTimer->interval(), DeviceChangeMonitor::kSettleMs);
+        QVERIFY(settleTimer->isSingleShot());
+        // A coarse timer could end the period early.
+        QCOMPARE(settleTimer->timerType(), Qt::PreciseTimer);
+        settleTimer->start(3600 * 1000);
+        QCoreApplication::processEvents();
+        QCOMPARE(settled.size(), 0);
     }
     QCOMPARE(changed.size(), 3);
 
-    QVERIFY(settled.wait(60000));
-    const qint64 elapsed = sinceLast.elapsed();
-    QVERIFY2(elapsed >= 2048,
-             qPrintable(QStringLiteral("settled %1 ms after the last notification").arg(elapsed)));
+    // The last period runs out.
+    settleTimer->stop();
+    QVERIFY(QMetaObject::invokeMethod(settleTimer, "timeout"));
+    QCOMPARE(settled.size(), 1);
     QVERIFY(!monitor.isSettling());
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     QCOMPARE(settled.size(), 1);
 }
 

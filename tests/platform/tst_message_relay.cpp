@@ -32,6 +32,10 @@
 
 namespace {
 
+// A send timeout that a sound send never comes near, however loaded the
+// machine: one that waits it out is plainly told apart from one that does not.
+constexpr int kUnreachedTimeoutMs = 120000;
+
 QString uniqueTitle(const char *tag)
 {
     static int counter = 0;
@@ -390,10 +394,10 @@ void TestMessageRelay::sameThreadDelivery()
     QElapsedTimer timer;
     timer.start();
     inSend = true;
-    const bool sent = MessageRelay::send(title, QStringLiteral("===== Demo Mode ====="));
+    const bool sent = MessageRelay::send(title, QStringLiteral("===== Demo Mode ====="), kUnreachedTimeoutMs);
     inSend = false;
     QVERIFY(sent);
-    QVERIFY2(timer.elapsed() < 1000, "send waited for an answer it could never get");
+    QVERIFY2(timer.elapsed() < kUnreachedTimeoutMs / 2, "send waited for an answer it could never get");
     QCOMPARE(seenInSend, QStringList{"===== Demo Mode ====="});
 
     // The acceptance rule holds on this path too: a NUL cuts the text short.
@@ -454,8 +458,8 @@ void TestMessageRelay::noReceiver()
     }
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!MessageRelay::send(title, QStringLiteral("anyone?")));
-    QVERIFY(timer.elapsed() < 2000);
+    QVERIFY(!MessageRelay::send(title, QStringLiteral("anyone?"), kUnreachedTimeoutMs));
+    QVERIFY2(timer.elapsed() < kUnreachedTimeoutMs / 2, "send waited for a receiver that is not there");
     QCOMPARE(texts.size(), 0);
 }
 

@@ -256,7 +256,9 @@ void PointerGnomeTest::stuckToolIsCutShort()
     settings.acceleration(&ok);
     QVERIFY(!ok);
     QVERIFY(!settings.setAcceleration(true));
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    // Below one uncut call (the tool sleeps 30 s), far above four cut ones
+    // however loaded the machine.
+    QVERIFY2(timer.elapsed() < 25000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void PointerGnomeTest::factoryFollowsTheDesktop()

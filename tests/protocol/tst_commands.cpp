@@ -400,7 +400,7 @@ void TestCommands::channelHeldPastItsPollsGivesTheLogLineOnly()
 {
     LinkBench bench;
     bench.connect();
-    QVERIFY(bench.link->tryTakeChannel());
+    QVERIFY(bench.holdChannel());
     QTest::ignoreMessage(QtDebugMsg, "cmd Failed 01");
     bench.link->hid_01H_SetReportRate(2);
     QTest::ignoreMessage(QtDebugMsg, "cmd Failed");
@@ -674,7 +674,7 @@ void TestCommands::setOutcomesReachTheCaller_data()
                                             << CommandOutcome::Reason::WriteError;
     QTest::newRow("dropped write, device watched") << Fault([](emu::DeviceConfig &c) { c.dropWrite = 1; }) << watch
                                                    << false << CommandOutcome::Reason::NoAcknowledge;
-    QTest::newRow("link stays busy") << sane << AfterConnect([](LinkBench &b) { QVERIFY(b.link->tryTakeChannel()); })
+    QTest::newRow("link stays busy") << sane << AfterConnect([](LinkBench &b) { QVERIFY(b.holdChannel()); })
                                      << false << CommandOutcome::Reason::Busy;
 }
 

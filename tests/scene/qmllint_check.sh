@@ -3,7 +3,8 @@
 # (Qt's own r5_scene_qmllint target). Fails when a kind of warning is seen
 # more often than the baseline allows: new warnings are not let in, and the
 # baseline only goes down as the scene is cleaned up.
-# qmllint reads the QtQml types from qml6-module-qtqml (a test package).
+# qmllint reads the QtQml types from qml6-module-qtqml and ListModel's from
+# qml6-module-qtqml-models (test packages).
 # Usage: qmllint_check.sh BUILD_DIR BASELINE_FILE
 set -u
 build_dir=$1

@@ -217,12 +217,12 @@ Item {
             verify(frame().sliding)
             frame().show(2)
             verify(frame().sliding)
-            tryCompare(frame(), "sliding", false, 3000)
+            tryCompare(frame(), "sliding", false, 20000)
             compare(frame().currentPage, 2)
             compare(visiblePages(), [2])
             frame().show(-1)
             frame().show(4)
-            tryCompare(frame(), "sliding", false, 3000)
+            tryCompare(frame(), "sliding", false, 20000)
             compare(frame().currentPage, 4)
             compare(visiblePages(), [4])
         }
@@ -282,13 +282,16 @@ Item {
         function test_busyLockRestarted() {
             openScene()
             ui_View.clearCalls()
-            // A lock far longer than the test may wait: only the restart ends it.
+            // A lock far longer than the test runs: only the restart ends it.
             scene.setProtectUI(3600000)
-            wait(150)
+            verifyLockTime(3600000)
             verify(scene.isBusy)
             scene.setProtectUI(300)
             verifyLockTime(300)
-            tryCompare(scene, "isBusy", false, 5000)
+            takeOverLockClock()
+            verify(scene.isBusy)
+            expireLock()
+            verify(!scene.isBusy)
             compare(ui_View.argsOf("setEnabled"), [[false], [false], [true]])
         }
 

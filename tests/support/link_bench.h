@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app_config.h"
+#include "channel_on_progress.h"
 #include "emulated_device.h"
 #include "hid_thread.h"
 #include "wire_exchanges.h"
@@ -55,6 +56,7 @@ struct LinkBench {
         link = std::make_unique<BenchLink>(backend.get());
         link->setTrace(trace.get());
         link->setObserver(&notDetected);
+        pollChannelOnProgress(*link);
         config = std::make_unique<AppConfig>(dir.path());
         configPath = config->livePath();
         setConfig("common/product_name", QStringList{"Test Keyboard", "Test Mouse"});
@@ -103,6 +105,14 @@ struct LinkBench {
     }
 
     bool idle() { return link->waitForIdle(5000); }
+
+    // Holds the channel as an exchange that never ends would: the polls of a
+    // command's wait then pass at once, and it gives up without the clock.
+    bool holdChannel()
+    {
+        link->setChannelPause([](int) {});
+        return link->tryTakeChannel();
+    }
 
     std::vector<hid::WireTrace::Entry> entries(hid::WireTrace::Op op) const
     {

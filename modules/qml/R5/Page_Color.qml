@@ -130,14 +130,18 @@ PageBase {
             }
         ]
 
-        SequentialAnimation on level {
+        // Animations that name their property rather than being its value
+        // source: level and hue keep their own start values and state changes.
+        SequentialAnimation {
             running: page_Color.visible && page_Color.effect === lightModel.effectBreathing
             loops: Animation.Infinite
-            NumberAnimation { from: 1.0; to: 0.1; duration: 700 + (7 - speedSlider.index) * 260; easing.type: Easing.InOutSine }
-            NumberAnimation { from: 0.1; to: 1.0; duration: 700 + (7 - speedSlider.index) * 260; easing.type: Easing.InOutSine }
+            NumberAnimation { target: preview; property: "level"; from: 1.0; to: 0.1; duration: 700 + (7 - speedSlider.index) * 260; easing.type: Easing.InOutSine }
+            NumberAnimation { target: preview; property: "level"; from: 0.1; to: 1.0; duration: 700 + (7 - speedSlider.index) * 260; easing.type: Easing.InOutSine }
         }
 
-        NumberAnimation on hue {
+        NumberAnimation {
+            target: preview
+            property: "hue"
             running: page_Color.visible && page_Color.effect === lightModel.effectNeon
             loops: Animation.Infinite
             from: 0; to: 1

@@ -212,8 +212,7 @@ Item {
 
     function applySkin(index) {
         skinIndex = index
-        root.skin_No = index + 1
-        root.setSkin()
+        Frame.skinChosen(index + 1)
     }
 
     function applySound(on, chosenByUser) {
@@ -229,7 +228,7 @@ Item {
 
     function applyAnimation(on) {
         animationOn = on
-        root.animation_speed = on ? 800 : 10
+        Frame.animationSpeedChosen(on ? 800 : 10)
     }
 
     function applyLanguage(index) {
@@ -238,17 +237,14 @@ Item {
         languageIndex = index
         var code = languageCodes[index]
         var strings = Backend.view.getGlobalStrings(code)
-        root.globalSetting_stringList = strings ? strings : []
-        root.globalSetting_fontFamily = strings && strings.length > 0 && String(strings[0]) !== ""
-                ? String(strings[0]) : "Arial"
-        root.translateStrings(code)
+        Frame.languageChosen(code, strings ? strings : [],
+                             strings && strings.length > 0 && String(strings[0]) !== "" ? String(strings[0]) : "Arial")
     }
 
     function applyBackground(custom, source) {
         customBackground = custom
         customBackgroundSource = custom ? source : ""
-        root.sourceCustomBackground = customBackgroundSource
-        root.isCustomBackground = custom
+        Frame.backgroundChosen(custom, customBackgroundSource)
     }
 
     function chooseCustomBackground() {
@@ -261,7 +257,7 @@ Item {
 
     function applyTextSize(index) {
         textSizeIndex = index
-        root.globalSetting_size = index === 1 ? 12 : 11
+        Frame.fontSizeChosen(index === 1 ? 12 : 11)
     }
 
     function applyTextColor() {
@@ -271,7 +267,7 @@ Item {
 
     function applyUrl(address) {
         url = address
-        root.globalSetting_url = address
+        Frame.webAddressChosen(address)
     }
 
     function applyDefaults() {
