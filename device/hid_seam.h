@@ -1,6 +1,7 @@
 // The HID seam: the only calls the device link makes to reach a HID device.
-// One implementation talks to the kernel through hidapi's hidraw backend
-// (hid_hidapi.cpp); the emulated devices implement it in-process.
+// On Linux, hid_hidapi.cpp finds the interfaces through hidapi and drives
+// their hidraw nodes itself (hidapi 0.13 crashes opening a node that goes
+// away at that moment); the emulated devices implement it in-process.
 // Every failure is a negative return value plus a readable error string.
 #pragma once
 
