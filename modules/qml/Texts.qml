@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import modules.qml
 
 // The texts of the current language. The settings panel loads the table
 // (main.qml mirrors it here); an entry the language file leaves empty falls

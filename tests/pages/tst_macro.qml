@@ -158,6 +158,9 @@ Item {
             scene.detectKeyboard(true, 0x32)     // no name: not recorded
             scene.detectKeyboard(false, 0x04)
             compare(p.stepTexts(), ["A" + press, "A" + release])
+            // The list shows the tags in the window's language, not as stored.
+            compare(item("mcStepTag0").text, "[PRESS]")
+            compare(item("mcStepTag1").text, "[RELEASE]")
             compare(stored(name), ["300" + delay], "saved before the stop")
 
             click("mcRecord")

@@ -407,6 +407,7 @@ PageBase {
                     font.bold: !stepRow.isDelay
                 }
                 Text {
+                    objectName: "mcStepTag" + stepRow.index
                     x: parent.width - 72
                     width: 66; height: parent.height
                     verticalAlignment: Text.AlignVCenter
