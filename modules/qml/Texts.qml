@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import modules.qml
 
 // The texts of the current language. The settings panel loads the table
 // (main.qml mirrors it here); an entry the language file leaves empty falls
@@ -34,12 +33,9 @@ QtObject {
 
     // A macro step tag as stored in the macro files, as this language shows it.
     function shownTag(storedTag) {
-        var names = {}
-        names[KeyNames.pressTag] = "shown/pressTag"
-        names[KeyNames.releaseTag] = "shown/releaseTag"
-        names[KeyNames.delayTag] = "shown/delayTag"
-        var key = names[storedTag]
-        return key ? shown(key) : String(storedTag).trim()
+        void language // a binding that calls this follows the language
+        var tag = String(storedTag)
+        return (windowTexts ? windowTexts.shownStep(tag) : tag).trim()
     }
 
     function setLanguage(code) {
