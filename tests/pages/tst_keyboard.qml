@@ -494,13 +494,11 @@ Item {
             scene.skin_No = data.skin
             scene.setSkin()
             item("sensorApply").forceActiveFocus()
-            wait(50)
             grabImage(scene).save(bench.screenshotDir() + "/keyboard_focus_skin" + data.skin + ".png")
             scene.mainFrame.show(0)
             tryCompare(scene.mainFrame, "sliding", false)
             mouseClick(item("kdMark1"))
             item("kdMark4").forceActiveFocus()
-            wait(50)
             var path = bench.screenshotDir() + "/page_keydefine_skin" + data.skin + ".png"
             grabImage(scene).save(path)
             verify(bench.pathExists(path), "screenshot not written: " + path)
@@ -517,7 +515,6 @@ Item {
             scene.skin_No = data.skin
             scene.setSkin()
             armByKeys(field, "Return", false)
-            wait(50)
             var shots = [bench.screenshotDir() + "/keyboard_capture_armed_skin" + data.skin + ".png",
                          bench.screenshotDir() + "/keyboard_palette_marker_skin" + data.skin + ".png"]
             grabImage(scene).save(shots[0])
@@ -532,7 +529,6 @@ Item {
             keyClick(Qt.Key_Right, Qt.ShiftModifier)
             keyClick(Qt.Key_Right, Qt.ShiftModifier)
             keyClick(Qt.Key_Down, Qt.ShiftModifier)
-            wait(50)
             grabImage(scene).save(shots[1])
             for (var i = 0; i < shots.length; ++i)
                 verify(bench.pathExists(shots[i]), "screenshot not written: " + shots[i])
