@@ -21,6 +21,9 @@ Item {
     property int fontSize: Theme.fontSize
     property int horizontalAlignment: Text.AlignLeft
     property bool opened: false
+    // The entries are made when the list first opens: many lists are never
+    // opened, and a language list's names can pull in a whole CJK font.
+    property bool openedOnce: false
 
     signal chosen(int index)
     signal dismissed()
@@ -50,6 +53,7 @@ Item {
             ny = Math.max(0, p.y - height - (item.height || 0))
         x = nx
         y = ny
+        openedOnce = true
         list.positionViewAtIndex(Math.max(0, currentIndex), ListView.Contain)
         opened = true
         forceActiveFocus()
@@ -124,7 +128,7 @@ Item {
         height: popup.height - 2 * popup.padding
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: popup.texts
+        model: popup.openedOnce ? popup.texts : []
         delegate: Item {
             id: entry
             required property int index
