@@ -9,6 +9,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtMath>
 
 namespace {
@@ -22,8 +23,13 @@ QString startFolder(UserPrompts::Location location)
 myQQuickView::myQQuickView(Hid_Thread *link, SoundCuePlayer *sounds, QWidget *parent, std::unique_ptr<PointerSettings> pointer)
     : QQuickWidget(parent),
       m_controller(std::make_unique<Controller>(link, this, pointer ? std::move(pointer) : createPointerSettings())),
-      m_calls(std::make_unique<ViewCalls>(*m_controller, *this, sounds))
+      m_calls(std::make_unique<ViewCalls>(*m_controller, *this, sounds)),
+      m_heldSounds(sounds)
 {
+    // The start chime is asked for as the window shows; it plays once the
+    // first frame is out, so that the sound server is not reached first.
+    if (m_heldSounds)
+        m_heldSounds->setHeld(true);
     setResizeMode(QQuickWidget::SizeViewToRootObject);
     // A translucent window needs a transparent clear colour, else alpha reads 255.
     setClearColor(Qt::transparent);
@@ -65,6 +71,16 @@ void myQQuickView::fitInto(const QSize &available)
     content->setTransformOrigin(QQuickItem::TopLeft);
     content->setScale(m_sceneScale);
     resize(qFloor(size.width() * m_sceneScale), qFloor(size.height() * m_sceneScale));
+}
+
+void myQQuickView::paintEvent(QPaintEvent *event)
+{
+    QQuickWidget::paintEvent(event);
+    if (!m_heldSounds)
+        return;
+    // The paint reaches the screen once this event has been handled.
+    QTimer::singleShot(0, this, [sounds = m_heldSounds] { sounds->setHeld(false); });
+    m_heldSounds = nullptr;
 }
 
 void myQQuickView::initUI()

@@ -53,8 +53,13 @@ public slots:
     void initUI();
     void runUI();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<ViewCalls> m_calls;
     qreal m_sceneScale = 1.0;
+    // Held from construction until the first frame has reached the screen.
+    SoundCuePlayer *m_heldSounds = nullptr;
 };

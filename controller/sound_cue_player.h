@@ -12,4 +12,7 @@ public:
     virtual void playMedia_Index(uchar index) = 0;
     virtual void playMedia_Background() = 0;
     virtual void clearAllMedia() = 0;
+    // While held, sounds asked for wait, in the order asked, and start when
+    // the hold ends; clearAllMedia() drops them.
+    virtual void setHeld(bool held) = 0;
 };

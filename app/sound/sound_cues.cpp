@@ -9,6 +9,8 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 
+#include <utility>
+
 namespace {
 
 QString fileNameFor(int index)
@@ -109,6 +111,7 @@ void SoundCues::playMedia_Background()
 void SoundCues::clearAllMedia()
 {
     ++m_clearCount;
+    m_heldStarts.clear();
     for (int i = 0; i < PlayerCount; ++i)
         clearPlayer(i);
 }
@@ -125,8 +128,23 @@ bool SoundCues::soundServerAnswers()
     return m_serverAnswers;
 }
 
+void SoundCues::setHeld(bool held)
+{
+    m_held = held;
+    if (held)
+        return;
+    const QList<int> starts = std::exchange(m_heldStarts, {});
+    for (int index : starts)
+        start(index);
+}
+
 void SoundCues::start(int index)
 {
+    if (m_held) {
+        if (!m_heldStarts.contains(index))
+            m_heldStarts.append(index);
+        return;
+    }
     clearPlayer(index);
     // A missing file stays silent without the media stack complaining about it.
     const QUrl source = sourceFor(index);

@@ -2,6 +2,7 @@
 
 #include "sound_cue_player.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -56,6 +57,11 @@ public slots:
     // Stops and unloads every player, the background first. Unloading does not
     // count as reaching the end, so the background does not come back by itself.
     void clearAllMedia() override;
+    // The window holds its sounds until its first frame is on the screen:
+    // reaching the sound server and building a pipeline take tens of
+    // milliseconds that would otherwise come before anything is drawn.
+    void setHeld(bool held) override;
+    bool isHeld() const { return m_held; }
 
 private:
     void start(int index);
@@ -72,6 +78,9 @@ private:
     // Bumped by clearAllMedia(), so that a background start queued before it
     // is dropped and the silence holds.
     quint64 m_clearCount = 0;
+    bool m_held = false;
+    // Sound numbers asked for while held, each once, in the order asked.
+    QList<int> m_heldStarts;
     bool m_serverAsked = false;
     bool m_serverAnswers = false;
 };

@@ -7,6 +7,7 @@
 #include "node_access.h"
 #include "program_folder.h"
 #include "skinned_boxes.h"
+#include "sound_cues.h"
 #include "startup.h"
 #include "status_feed.h"
 #include "ui_controler.h"
@@ -87,6 +88,7 @@ private slots:
     void statusSettlesAfterTheDevice_data();
     void statusSettlesAfterTheDevice();
     void singleSetGivesItsOwnStatus();
+    void soundsWaitForTheFirstFrame();
     void closeAsksOnlyWithUnappliedChanges_data();
     void closeAsksOnlyWithUnappliedChanges();
     void notDetectedSaysWhatToCheck_data();
@@ -206,6 +208,20 @@ void TestWindow::singleSetGivesItsOwnStatus()
     window.view()->calls().ui_0BH_SetCurrentDPIStage(3);
     QTRY_COMPARE(status->kind(), QString("success"));
     QCOMPARE(status->text(), QString("已保存到鼠标"));
+}
+
+void TestWindow::soundsWaitForTheFirstFrame()
+{
+    emu::EmulatedBackend backend;
+    backend.add(emu::mouseConfig());
+    Widget window(&backend);
+    auto *sounds = window.view()->findChild<SoundCues *>();
+    QVERIFY(sounds);
+    QCoreApplication::processEvents();
+    QVERIFY2(sounds->isHeld(), "the sounds were let go before the window was drawn");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY2(!sounds->isHeld(), "the sounds are still held after the window was drawn");
 }
 
 void TestWindow::closeAsksOnlyWithUnappliedChanges_data()

@@ -33,6 +33,8 @@ private slots:
     void requestsThatPlayNothing();
     void directBackgroundIgnoresTheSwitch();
     void cueOneThenBackgroundStarts();
+    void heldSoundsWaitForTheRelease_data();
+    void heldSoundsWaitForTheRelease();
     void cuesOverlapAndRestartFromTheBeginning();
     void clearThenDisableLeavesEverythingSilent();
     void backgroundLoopsWhenItEnds();
@@ -257,6 +259,41 @@ void SoundCuesTest::cueOneThenBackgroundStarts()
     QTRY_COMPARE_WITH_TIMEOUT(sinkInputs(), 1, 5000);
     QCOMPARE(QUrl::fromLocalFile(cues.background()->file()), cues.sourceFor(0));
     QVERIFY(cues.sourceFor(0).toLocalFile().endsWith(QLatin1String("/modules/media/00.mp3")));
+}
+
+void SoundCuesTest::heldSoundsWaitForTheRelease_data()
+{
+    QTest::addColumn<bool>("clearedWhileHeld");
+    QTest::newRow("released") << false;
+    QTest::newRow("cleared while held") << true;
+}
+
+void SoundCuesTest::heldSoundsWaitForTheRelease()
+{
+    QFETCH(bool, clearedWhileHeld);
+
+    SoundCues cues;
+    cues.setHeld(true);
+    cues.playMedia_Index(1);
+    cues.playMedia_Index(3);
+    cues.playMedia_Index(1);
+    QTest::qWait(300);
+    // Held, nothing reaches the sound server and no pipeline is built.
+    QCOMPARE(sinkInputs(), 0);
+    for (int i = 0; i < SoundCues::PlayerCount; ++i)
+        QVERIFY2(!cues.player(i), qPrintable(QString::number(i)));
+
+    if (clearedWhileHeld)
+        cues.clearAllMedia();
+    cues.setHeld(false);
+    if (clearedWhileHeld) {
+        QTest::qWait(300);
+        QVERIFY(nothingPlays(cues));
+        QCOMPARE(sinkInputs(), 0);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(cues.isPlaying(1), 5000);
+    QCOMPARE(cues.player(3)->source(), cues.sourceFor(3));
 }
 
 void SoundCuesTest::cuesOverlapAndRestartFromTheBeginning()
