@@ -5,10 +5,11 @@ import QtQuick
 // chooses them (main.qml keeps its choice and mirrors it here); every control
 // reads them from this one place.
 QtObject {
+    // 0: no skin yet, and no pictures (the scene waits for its stored skin).
     property int skin: 1
     readonly property int skinCount: 2
     // Pictures live beside the program, so a skin change swaps all of them.
-    readonly property string skinFolder: "file:modules/img/skin" + skin + "/"
+    readonly property string skinFolder: skin > 0 ? "file:modules/img/skin" + skin + "/" : ""
 
     property int fontSize: 11
     property string fontFamily: "Arial"
@@ -22,6 +23,6 @@ QtObject {
     property int animationSpeed: 800
 
     function img(name) {
-        return skinFolder + name
+        return skinFolder === "" ? "" : skinFolder + name
     }
 }

@@ -24,7 +24,10 @@ Item {
     property var globalSetting_stringList: page_Globalsetting.defaultStrings.slice()
     property string globalSetting_fontFamily: "Arial"
     property string globalSetting_url: page_Globalsetting.defaultUrl
-    property int skin_No: 1
+    // No skin until "initUI" applies the stored one (skin 1 when none is
+    // stored): pictures loaded in skin 1 at load time were decoded a second
+    // time for a user of skin 2.
+    property int skin_No: 0
     property bool isCustomBackground: false
     property string sourceCustomBackground: ""
 
@@ -80,6 +83,8 @@ Item {
         windowStatus = Backend.status
         windowControl = Backend.ctl
         page_Globalsetting.initUI()
+        if (skin_No < 1)
+            skin_No = 1
         main_R5.initUI()
     }
 
@@ -152,7 +157,6 @@ Item {
     }
 
     // The panel's choices, as every control reads them.
-    Binding { target: Theme; property: "skin"; value: root.skin_No }
     Binding { target: Theme; property: "fontSize"; value: root.globalSetting_size }
     Binding { target: Theme; property: "fontFamily"; value: root.globalSetting_fontFamily }
     Binding { target: Theme; property: "highlightColor"; value: root.globalSetting_color }
@@ -383,4 +387,8 @@ Item {
             script: root.closeFolded()
         }
     }
+
+    // The last object here, so that it is completed first: Theme has no skin
+    // before any picture of the scene is completed and would load.
+    Binding { target: Theme; property: "skin"; value: root.skin_No }
 }

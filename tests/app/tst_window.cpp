@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +90,7 @@ private slots:
     void statusSettlesAfterTheDevice();
     void singleSetGivesItsOwnStatus();
     void soundsWaitForTheFirstFrame();
+    void storedSkinIsTheOnlyOneLoaded();
     void closeAsksOnlyWithUnappliedChanges_data();
     void closeAsksOnlyWithUnappliedChanges();
     void notDetectedSaysWhatToCheck_data();
@@ -222,6 +224,29 @@ void TestWindow::soundsWaitForTheFirstFrame()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY2(!sounds->isHeld(), "the sounds are still held after the window was drawn");
+}
+
+void TestWindow::storedSkinIsTheOnlyOneLoaded()
+{
+    ProgramFolder folder;
+    folder.setConfig("common/1", 2);
+    // Pictures of skin 2 only: any picture asked for in skin 1 fails to load,
+    // and says so. (The folder's img is a link to the generated pictures.)
+    const QString pictures = folder.dir.filePath("modules/img");
+    const QString generated = QFileInfo(pictures).symLinkTarget();
+    QVERIFY(!generated.isEmpty());
+    QVERIFY(QFile::remove(pictures));
+    QVERIFY(QDir().mkpath(pictures));
+    QVERIFY(QFile::link(generated + "/skin2", pictures + "/skin2"));
+    QTest::failOnWarning(QRegularExpression("skin1"));
+    emu::EmulatedBackend backend;
+    backend.add(emu::mouseConfig());
+    Widget window(&backend);
+    QObject *scene = window.view()->rootObject();
+    QVERIFY(scene);
+    QVERIFY(Startup::run(window));
+    QTRY_COMPARE(scene->property("skinFolder").toString(), QString("file:modules/img/skin2/"));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
 }
 
 void TestWindow::closeAsksOnlyWithUnappliedChanges_data()
