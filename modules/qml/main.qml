@@ -24,10 +24,11 @@ Item {
     property var globalSetting_stringList: page_Globalsetting.defaultStrings.slice()
     property string globalSetting_fontFamily: "Arial"
     property string globalSetting_url: page_Globalsetting.defaultUrl
-    // No skin until "initUI" applies the stored one (skin 1 when none is
-    // stored): pictures loaded in skin 1 at load time were decoded a second
-    // time for a user of skin 2.
-    property int skin_No: 0
+    property int skin_No: 1
+    // Set once "initUI" has applied the stored settings. Until then Theme has
+    // no skin and the scene no pictures: pictures loaded in skin 1 at load
+    // time were decoded a second time for a user of skin 2.
+    property bool settingsApplied: false
     property bool isCustomBackground: false
     property string sourceCustomBackground: ""
 
@@ -83,8 +84,7 @@ Item {
         windowStatus = Backend.status
         windowControl = Backend.ctl
         page_Globalsetting.initUI()
-        if (skin_No < 1)
-            skin_No = 1
+        settingsApplied = true
         main_R5.initUI()
     }
 
@@ -390,5 +390,5 @@ Item {
 
     // The last object here, so that it is completed first: Theme has no skin
     // before any picture of the scene is completed and would load.
-    Binding { target: Theme; property: "skin"; value: root.skin_No }
+    Binding { target: Theme; property: "skin"; value: root.settingsApplied ? root.skin_No : 0 }
 }
