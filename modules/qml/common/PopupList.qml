@@ -21,8 +21,9 @@ Item {
     property int fontSize: Theme.fontSize
     property int horizontalAlignment: Text.AlignLeft
     property bool opened: false
-    // The entries are made when the list first opens: many lists are never
-    // opened, and a language list's names can pull in a whole CJK font.
+    // The entries and the frame are made when the list first opens: many
+    // lists are never opened, and a language list's names can pull in a
+    // whole CJK font.
     property bool openedOnce: false
 
     signal chosen(int index)
@@ -114,7 +115,7 @@ Item {
     BorderImage {
         anchors.fill: parent
         border { left: 10; right: 10; top: 10; bottom: 10 }
-        source: Theme.img(popup.framePicture)
+        source: popup.openedOnce ? Theme.img(popup.framePicture) : ""
         // Swallow presses on the frame's edge so they don't close the list.
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
     }
