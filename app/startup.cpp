@@ -9,6 +9,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Startup {
 
 bool hasGraphicalSession(int argc, char **argv)
@@ -24,6 +28,19 @@ bool hasGraphicalSession(int argc, char **argv)
     return false;
 }
 
+namespace {
+
+// The pictures of the first screen are decoded before its first frame; the
+// decoders' buffers, freed by then, stay with the process unless handed back.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 bool run(Widget &window)
 {
     window.checkDevice();
@@ -31,6 +48,7 @@ bool run(Widget &window)
     if (!window.hid().isConnected())
         return false; // the box was shown and the close request is queued
     StartupTrace::watchFrames(window.view());
+    QObject::connect(window.view(), &myQQuickView::firstFrameShown, window.view(), &returnFreedMemory);
     window.showNormal();
     StartupTrace::mark("shown");
     // "initUI" is queued before the start event is posted, so the scene

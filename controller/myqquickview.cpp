@@ -76,11 +76,15 @@ void myQQuickView::fitInto(const QSize &available)
 void myQQuickView::paintEvent(QPaintEvent *event)
 {
     QQuickWidget::paintEvent(event);
-    if (!m_heldSounds)
+    if (m_firstFrameShown)
         return;
+    m_firstFrameShown = true;
     // The paint reaches the screen once this event has been handled.
-    QTimer::singleShot(0, this, [sounds = m_heldSounds] { sounds->setHeld(false); });
-    m_heldSounds = nullptr;
+    QTimer::singleShot(0, this, [this] {
+        if (m_heldSounds)
+            m_heldSounds->setHeld(false);
+        emit firstFrameShown();
+    });
 }
 
 void myQQuickView::initUI()

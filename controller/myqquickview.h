@@ -48,6 +48,10 @@ public:
     void warning(const QString &title, const QString &text) override;
     bool confirm(const QString &title, const QString &text) override;
 
+signals:
+    // Once, when the first frame is on the screen.
+    void firstFrameShown();
+
 public slots:
     void syncFW() { m_controller->syncFW(); }
     void initUI();
@@ -62,4 +66,5 @@ private:
     qreal m_sceneScale = 1.0;
     // Held from construction until the first frame has reached the screen.
     SoundCuePlayer *m_heldSounds = nullptr;
+    bool m_firstFrameShown = false;
 };
