@@ -23,13 +23,14 @@ QString startFolder(UserPrompts::Location location)
 myQQuickView::myQQuickView(Hid_Thread *link, SoundCuePlayer *sounds, QWidget *parent, std::unique_ptr<PointerSettings> pointer)
     : QQuickWidget(parent),
       m_controller(std::make_unique<Controller>(link, this, pointer ? std::move(pointer) : createPointerSettings())),
-      m_calls(std::make_unique<ViewCalls>(*m_controller, *this, sounds)),
-      m_heldSounds(sounds)
+      m_calls(std::make_unique<ViewCalls>(*m_controller, *this, sounds))
 {
     // The start chime is asked for as the window shows; it plays once the
     // first frame is out, so that the sound server is not reached first.
-    if (m_heldSounds)
-        m_heldSounds->setHeld(true);
+    if (sounds) {
+        sounds->setHeld(true);
+        connect(this, &myQQuickView::firstFrameShown, this, [sounds] { sounds->setHeld(false); });
+    }
     setResizeMode(QQuickWidget::SizeViewToRootObject);
     // A translucent window needs a transparent clear colour, else alpha reads 255.
     setClearColor(Qt::transparent);
@@ -80,11 +81,7 @@ void myQQuickView::paintEvent(QPaintEvent *event)
         return;
     m_firstFrameShown = true;
     // The paint reaches the screen once this event has been handled.
-    QTimer::singleShot(0, this, [this] {
-        if (m_heldSounds)
-            m_heldSounds->setHeld(false);
-        emit firstFrameShown();
-    });
+    QTimer::singleShot(0, this, &myQQuickView::firstFrameShown);
 }
 
 void myQQuickView::initUI()

@@ -64,7 +64,5 @@ private:
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<ViewCalls> m_calls;
     qreal m_sceneScale = 1.0;
-    // Held from construction until the first frame has reached the screen.
-    SoundCuePlayer *m_heldSounds = nullptr;
     bool m_firstFrameShown = false;
 };
