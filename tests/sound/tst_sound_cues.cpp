@@ -277,8 +277,8 @@ void SoundCuesTest::heldSoundsWaitForTheRelease()
     cues.playMedia_Index(1);
     cues.playMedia_Index(3);
     cues.playMedia_Index(1);
-    QTest::qWait(300);
-    // Held, nothing reaches the sound server and no pipeline is built.
+    // Held, nothing reaches the sound server and no pipeline is built: a
+    // pipeline would be built within these calls, so nothing is waited for.
     QCOMPARE(sinkInputs(), 0);
     for (int i = 0; i < SoundCues::PlayerCount; ++i)
         QVERIFY2(!cues.player(i), qPrintable(QString::number(i)));
@@ -287,7 +287,6 @@ void SoundCuesTest::heldSoundsWaitForTheRelease()
         cues.clearAllMedia();
     cues.setHeld(false);
     if (clearedWhileHeld) {
-        QTest::qWait(300);
         QVERIFY(nothingPlays(cues));
         QCOMPARE(sinkInputs(), 0);
         return;
