@@ -44,7 +44,7 @@ const QList<Command> &commands()
          "r5ctl rate 125|250|500|1000 [--profile SLOT]",
          "Sets the mouse's report rate in Hz and records it in the profile.\n"
          "\n"
-         "  --profile SLOT   the profile to record it in, 1-10 (P01-P10); default 1\n"},
+         "  --profile SLOT   the profile to record it in, P01-P10 or 1-10; default 1\n"},
         {"dpi", cmdDpi, {"stage", "profile"},
          "r5ctl dpi V1 [V2 ... V8] [--stage N] [--profile SLOT]",
          "Sets the DPI value of stages 1 to 8 and records them in the profile.\n"
@@ -53,7 +53,7 @@ const QList<Command> &commands()
          "%SENSORS%"
          "\n"
          "  --stage N        also make stage N (1-8) the current stage\n"
-         "  --profile SLOT   the profile to record them in, 1-10; default 1\n"},
+         "  --profile SLOT   the profile to record them in, P01-P10 or 1-10; default 1\n"},
         {"light", cmdLight, {"brightness", "speed", "profile"},
          "r5ctl light off|static|breathing|neon [--brightness 0-7] [--speed 0-7] [--profile SLOT]",
          "Sets the lighting effect and records it in the profile. Brightness\n"
@@ -62,7 +62,7 @@ const QList<Command> &commands()
          "\n"
          "  --brightness B   brightness 0-7\n"
          "  --speed S        speed 0-7\n"
-         "  --profile SLOT   the profile to record it in, 1-10; default 1\n"},
+         "  --profile SLOT   the profile to record it in, P01-P10 or 1-10; default 1\n"},
         {"macro", cmdMacro, {"names"},
          "r5ctl macro list [--names] | show NAME | send NAME SLOT",
          "The macro library of r5conf (its modules/macro folder).\n"
@@ -76,7 +76,7 @@ const QList<Command> &commands()
          "              is the macro of that slot\n"},
         {"profile", cmdProfile, {},
          "r5ctl profile list | export SLOT FILE | import SLOT FILE | reset SLOT",
-         "The ten profiles P01-P10; SLOT is 1-10.\n"
+         "The ten profiles P01-P10; SLOT is P01-P10 or 1-10.\n"
          "\n"
          "  list               what each profile holds\n"
          "  export SLOT FILE   writes a copy of the profile to FILE (a .pf file)\n"
@@ -86,11 +86,12 @@ const QList<Command> &commands()
          "Nothing is sent to the mouse: r5ctl apply SLOT does that.\n"},
         {"apply", cmdApply, {},
          "r5ctl apply SLOT",
-         "Sends everything profile SLOT (1-10) holds to the mouse, in the order\n"
-         "r5conf's pages apply it: the macros its buttons play, the button\n"
-         "functions with their gun layers, the DPI table (encoded for the mouse's\n"
-         "sensor), the DPI indicator colours, the lighting, the report rate, the\n"
-         "current DPI stage and the scroll swap; then the desktop's pointer settings.\n"
+         "Sends everything profile SLOT (P01-P10 or 1-10) holds to the mouse,\n"
+         "in the order r5conf's pages apply it: the macros its buttons play, the\n"
+         "button functions with their gun layers, the DPI table (encoded for the\n"
+         "mouse's sensor), the DPI indicator colours, the lighting, the report\n"
+         "rate, the current DPI stage and the scroll swap; then the desktop's\n"
+         "pointer settings.\n"
          "A setting the profile lacks is sent (and recorded) at its default.\n"
          "Then it reads back the button layer, the DPI table and the macros in use\n"
          "and names every difference (exit code 4).\n"},

@@ -17,7 +17,7 @@ int cmdApply(Session &s)
 {
     const QStringList &words = s.options().words;
     if (words.size() != 2)
-        return s.fail(ExitUsage, QStringLiteral("apply takes a profile slot, 1 to 10"));
+        return s.fail(ExitUsage, QStringLiteral("apply takes a profile slot, P01 to P10 (or 1 to 10)"));
     int slot = 0;
     if (const int code = slotArgument(s, words[1], &slot))
         return code;

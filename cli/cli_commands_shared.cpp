@@ -1,6 +1,7 @@
 #include "cli_commands_shared.h"
 #include "cli_session.h"
 #include "controller.h"
+#include "game_rules.h"
 #include "mouse_values.h"
 
 namespace r5ctl {
@@ -62,14 +63,19 @@ int profileOption(Session &s, int *slot)
 {
     *slot = 1;
     const auto it = s.options().values.constFind(QStringLiteral("profile"));
-    if (it != s.options().values.constEnd() && !parseNumber(*it, 1, 10, slot))
+    if (it == s.options().values.constEnd())
+        return ExitOk;
+    *slot = GameRules::parseProfile(*it, false);
+    if (*slot < 0)
         return s.fail(ExitUsage, QStringLiteral("--profile takes a profile slot 1 to 10 (P01 to P10), not '%1'").arg(*it));
     return ExitOk;
 }
 
 int slotArgument(Session &s, const QString &text, int *slot)
 {
-    if (!parseNumber(text, 1, 10, slot))
+    // The slots are listed as P01 to P10, so both spellings are taken.
+    *slot = GameRules::parseProfile(text, false);
+    if (*slot < 0)
         return s.fail(ExitUsage, QStringLiteral("'%1' is not a profile slot: give 1 to 10 (P01 to P10)").arg(text));
     return ExitOk;
 }

@@ -422,22 +422,25 @@ void TestCli::rate_data()
 {
     QTest::addColumn<QString>("hz");
     QTest::addColumn<int>("rateByte");
+    QTest::addColumn<QString>("profileOption");
     QTest::addColumn<int>("slot");
-    QTest::newRow("125 Hz") << "125" << 8 << 1;
-    QTest::newRow("250 Hz") << "250" << 4 << 1;
-    QTest::newRow("500 Hz into P03") << "500" << 2 << 3;
-    QTest::newRow("1000 Hz") << "1000" << 1 << 1;
+    QTest::newRow("125 Hz") << "125" << 8 << "" << 1;
+    QTest::newRow("250 Hz") << "250" << 4 << "" << 1;
+    QTest::newRow("500 Hz into 3") << "500" << 2 << "3" << 3;
+    QTest::newRow("500 Hz into P04, as listed") << "500" << 2 << "P04" << 4;
+    QTest::newRow("1000 Hz into p10") << "1000" << 1 << "p10" << 10;
 }
 
 void TestCli::rate()
 {
     QFETCH(QString, hz);
     QFETCH(int, rateByte);
+    QFETCH(QString, profileOption);
     QFETCH(int, slot);
     CliBench bench;
     QStringList args{"rate", hz};
-    if (slot != 1)
-        args << "--profile" << QString::number(slot);
+    if (!profileOption.isEmpty())
+        args << "--profile" << profileOption;
     QCOMPARE(bench.run(args), 0);
     QCOMPARE(bench.codes(), QList<int>{0x01});
     QCOMPARE(bench.find(0x01).block, head({0x01, rateByte}));
@@ -621,11 +624,14 @@ void TestCli::apply_data()
     QTest::addColumn<bool>("logoLight");
     QTest::addColumn<QByteArray>("indicatorBlock");
     QTest::addColumn<QByteArray>("indicatorPayload");
+    QTest::addColumn<QString>("slotWord");
     // P02: a macro button (slot 1), a gun switch (mode 6), scroll swap,
     // 1000 Hz, a DPI value the sensor lacks, static light.
     QTest::newRow("RGB indicator") << false << head({0x10, 1, 0x18})
-                                   << bytes({255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 255, 255, 255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0});
-    QTest::newRow("8-colour indicator with the logo light") << true << head({0x10, 2, 0x04}) << bytes({0x20, 0x31, 0x45, 0x76});
+                                   << bytes({255, 0, 0, 0, 0, 255, 0, 255, 0, 255, 0, 255, 255, 255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0})
+                                   << "2";
+    QTest::newRow("8-colour indicator with the logo light, slot named as listed")
+        << true << head({0x10, 2, 0x04}) << bytes({0x20, 0x31, 0x45, 0x76}) << "P02";
 }
 
 void TestCli::apply()
@@ -633,6 +639,7 @@ void TestCli::apply()
     QFETCH(bool, logoLight);
     QFETCH(QByteArray, indicatorBlock);
     QFETCH(QByteArray, indicatorPayload);
+    QFETCH(QString, slotWord);
     emu::DeviceConfig config = emu::mouseConfig();
     config.logoLight = logoLight;
     CliBench bench(true, false, config);
@@ -647,7 +654,7 @@ void TestCli::apply()
                            {"sensor/cursorSpeed_R5", "7"},
                            {"color_R5/ledEffect", "1, 4, 0"}});
 
-    QCOMPARE(bench.run({"--json", "apply", "2"}), 0);
+    QCOMPARE(bench.run({"--json", "apply", slotWord}), 0);
     // Queries, then the buttons with their macro and gun layers, sensor,
     // indicator, lighting, rate, scroll swap; then the read-back.
     QCOMPARE(bench.codes(), (QList<int>{0x83, 0x87, 0x91, 0x13, 0x12, 0x12, 0x12, 0x12, 0x11, 0x10, 0x0D, 0x01, 0x0B,
@@ -727,6 +734,7 @@ void TestCli::badInputSendsAndWritesNothing_data()
     QTest::newRow("profile slot 11") << true << QStringList{"profile", "export", "11", "x.pf"} << 2
                                      << "'11' is not a profile slot";
     QTest::newRow("apply slot 11") << true << QStringList{"apply", "11"} << 2 << "'11' is not a profile slot";
+    QTest::newRow("apply slot P0") << true << QStringList{"apply", "P0"} << 2 << "'P0' is not a profile slot";
     QTest::newRow("--profile 0") << true << QStringList{"rate", "500", "--profile", "0"} << 2 << "--profile takes";
     QTest::newRow("macro slot 13") << true << QStringList{"macro", "send", "x", "13"} << 2 << "'13' is not a macro slot";
     QTest::newRow("option of another command") << true << QStringList{"rate", "500", "--speed", "3"} << 2
