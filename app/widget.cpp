@@ -131,6 +131,16 @@ void Widget::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (view() && view()->controller().isApplyingProfile()) {
+        // Ending now would leave the mouse with part of the profile.
+        event->ignore();
+        hide();
+        if (!m_quitAfterSave) {
+            m_quitAfterSave = true;
+            connect(&view()->controller(), &Controller::profileApplied, this, [] { QCoreApplication::quit(); });
+        }
+        return;
+    }
     // A window that was never shown does not end the event loop by closing.
     QWidget::closeEvent(event);
     QCoreApplication::quit();

@@ -1,7 +1,9 @@
 // The main window: a frameless translucent window around the scene. It owns
 // the connection object for the whole run, re-checks the device after every
 // device change, and ends the program when the device cannot be found.
-// Closing asks first when the scene holds changes not yet applied.
+// Closing asks first when the scene holds changes not yet applied; closing
+// while ALL SAVE is on its way hides the window and ends the program once
+// the mouse has been sent everything.
 #pragma once
 
 #include "device_link.h"
@@ -58,4 +60,5 @@ private:
     Ui_Controler *m_controler;
     Hid_Thread m_hid;
     UserPrompts *m_prompts = nullptr;
+    bool m_quitAfterSave = false;
 };

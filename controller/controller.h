@@ -134,6 +134,8 @@ public:
     // what applyProfile() would have returned. False, and nothing started,
     // while an earlier one is still on its way.
     bool startProfileApplication();
+    // True from startProfileApplication() until its profileApplied.
+    bool isApplyingProfile() const { return m_profileApplying; }
     // What the Sets below record in the current profile, without sending:
     // ALL SAVE records every page's values this way and then sends the
     // profile once, with startProfileApplication().

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -93,6 +94,7 @@ private slots:
     void storedSkinIsTheOnlyOneLoaded();
     void closeAsksOnlyWithUnappliedChanges_data();
     void closeAsksOnlyWithUnappliedChanges();
+    void closeDuringSaveEndsAfterTheLastSet();
     void notDetectedSaysWhatToCheck_data();
     void notDetectedSaysWhatToCheck();
     void shownStepComesFromTheLanguage_data();
@@ -289,6 +291,30 @@ void TestWindow::closeAsksOnlyWithUnappliedChanges()
     QCOMPARE(answers.asked, asked ? QStringList{"Some changes have not been applied to the mouse yet. Close anyway?"}
                                   : QStringList{});
     QCoreApplication::processEvents(); // the close quits the loop, which is not running here
+}
+
+void TestWindow::closeDuringSaveEndsAfterTheLastSet()
+{
+    const CallCount calls = countCalls();
+    ProgramFolder folder;
+    emu::EmulatedBackend backend;
+    emu::EmulatedDevice &mouse = backend.add(emu::mouseConfig());
+    Widget window(&backend);
+    window.checkDevice();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy applied(&window.view()->calls(), &SceneView::profileApplied);
+    QVERIFY(window.view()->calls().startProfileApplication());
+    // The sending goes on behind the event loop, so it is still on its way.
+    QVERIFY(!window.close());
+    QVERIFY(!window.isVisible());
+    QCOMPARE(applied.count(), 0);
+    // Exit code 99 only if the program never ends by itself.
+    QTimer::singleShot(60000, this, [] { QCoreApplication::exit(99); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(applied.count(), 1);
+    QVERIFY(window.hid().waitForIdle(5000));
+    QCOMPARE(mouse.commandCalls(), calls.applied);
 }
 
 void TestWindow::notDetectedSaysWhatToCheck_data()
