@@ -22,6 +22,10 @@ QtObject {
     // Base duration of the scene's animations; the panel can nearly turn them off.
     property int animationSpeed: 800
 
+    // While true, pictures asked for are decoded off the GUI thread: at the
+    // start, when the opening hides them and waits for them (main.qml).
+    property bool picturesInBackground: false
+
     function img(name) {
         return skinFolder === "" ? "" : skinFolder + name
     }

@@ -84,8 +84,31 @@ Item {
         windowStatus = Backend.status
         windowControl = Backend.ctl
         page_Globalsetting.initUI()
+        // With the opening on, the first frame shows nothing of the pictures
+        // yet: they are decoded off the GUI thread, the first frame comes
+        // sooner, and the opening waits for them. Without it they are shown
+        // at once.
+        Theme.picturesInBackground = page_Globalsetting.animationOn
         settingsApplied = true
         main_R5.initUI()
+        loadingPictures = []
+        collectLoadingPictures(root)
+    }
+
+    // Pictures of the start still being decoded; the opening waits for them.
+    // A picture destroyed meanwhile reads as null and no longer counts.
+    property var loadingPictures: []
+    function collectLoadingPictures(item) {
+        if (item["asynchronous"] !== undefined && item["status"] === Image.Loading)
+            loadingPictures.push(item)
+        for (var i = 0; i < item.children.length; ++i)
+            collectLoadingPictures(item.children[i])
+    }
+    function picturesStillLoading() {
+        loadingPictures = loadingPictures.filter(function (picture) {
+            return picture && picture["status"] === Image.Loading
+        })
+        return loadingPictures.length > 0
     }
 
     function run() {
@@ -98,6 +121,8 @@ Item {
         Backend.view.playMedia_Index(1)
         openAnimation.startedAt = Date.now()
         openAnimation.start()
+        // Pictures asked for from now on are shown as soon as they are made.
+        Theme.picturesInBackground = false
     }
 
     function detectKeyboard(isDown, usbCode) {
@@ -370,6 +395,11 @@ Item {
         triggeredOnStart: true
         property double startedAt: 0
         onTriggered: {
+            // The opening begins once the start's pictures are decoded.
+            if (root.picturesStillLoading()) {
+                startedAt = Date.now()
+                return
+            }
             if (root.showOpeningAt(Date.now() - startedAt)) {
                 stop()
                 root.isOpened = true

@@ -102,6 +102,45 @@ Item {
             compare(order[order.length - 1], "container")
         }
 
+        function loadingPicturesIn(top) {
+            var loading = []
+            var walk = function (it) {
+                if (it["asynchronous"] !== undefined && it["status"] === Image.Loading)
+                    loading.push(String(it["source"]))
+                for (var i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(top)
+            return loading
+        }
+
+        function test_picturesOfTheStart_data() {
+            return [{tag: "opening off", opening: false}, {tag: "opening on", opening: true}]
+        }
+
+        // With the opening on, the start's pictures are decoded off the GUI
+        // thread and the opening begins once all of them are there; with it
+        // off they are there when initUI returns. A page made afterwards has
+        // its pictures at once.
+        function test_picturesOfTheStart(data) {
+            loadScene(testConfig(data.opening ? {3: 0} : {}))
+            scene.initUI()
+            if (!data.opening)
+                compare(loadingPicturesIn(scene), [])
+            var loadingAtFirstStep = null
+            var logo = item("webLogo")
+            var firstStep = function () {
+                if (loadingAtFirstStep === null)
+                    loadingAtFirstStep = loadingPicturesIn(scene)
+            }
+            logo.opacityChanged.connect(firstStep)
+            scene.run()
+            tryCompare(scene, "isOpened", true, 15000)
+            logo.opacityChanged.disconnect(firstStep)
+            compare(loadingAtFirstStep, [])
+            compare(loadingPicturesIn(showPage(3)), [])
+        }
+
         function madePages() {
             return frame().pages.filter(function (page) { return page !== null }).length
         }

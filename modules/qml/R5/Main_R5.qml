@@ -211,6 +211,7 @@ Item {
         opacity: Frame.settingOpen ? 0.2 : 1.0
 
         Image {
+            asynchronous: Theme.picturesInBackground
             anchors.fill: parent
             source: Theme.img("list_center/background.png")
         }
@@ -239,6 +240,7 @@ Item {
             height: parent.height - 46
             visible: frameR5.currentPage < 0 && !slideAnimation.running
             Image {
+                asynchronous: Theme.picturesInBackground
                 anchors.centerIn: parent
                 source: Theme.img("model_ms/model_R5_KeyDefine.png")
                 opacity: 0.9

@@ -16,6 +16,7 @@ Item {
 
     signal entryClicked(int index)
 
+    // Its edge shows from the opening's first frame: decoded at once.
     Image {
         x: -8
         y: -12
@@ -42,6 +43,7 @@ Item {
                 }
 
                 Image {
+                    asynchronous: Theme.picturesInBackground
                     anchors.fill: parent
                     source: Theme.img("list_fn/" + menuFunc.icons[entry.index] + (entry.lit ? "_1" : "_0") + ".png")
                 }

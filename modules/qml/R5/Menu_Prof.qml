@@ -16,6 +16,7 @@ Item {
     signal profileMenuRequested(int index, var entry)
 
     Image {
+        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         source: Theme.img("list_pf/background.png")
     }
@@ -44,6 +45,7 @@ Item {
                 }
 
                 Image {
+                    asynchronous: Theme.picturesInBackground
                     anchors.fill: parent
                     source: Theme.img("list_pf/profileFW_" + (entry.lit ? "1" : "0") + ".png")
                 }

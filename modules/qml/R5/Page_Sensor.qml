@@ -237,6 +237,7 @@ PageBase {
     // ---- DPI stages ---------------------------------------------------------
 
     BorderImage {
+        asynchronous: Theme.picturesInBackground
         id: dpiPanel
         x: 20; y: 6
         width: 719; height: 122
@@ -301,6 +302,7 @@ PageBase {
     // ---- Report rate and pointer ----------------------------------------------
 
     BorderImage {
+        asynchronous: Theme.picturesInBackground
         id: pointerPanel
         x: 20; y: 136
         width: 412; height: 254
@@ -372,6 +374,7 @@ PageBase {
     // ---- DPI indicator --------------------------------------------------------
 
     BorderImage {
+        asynchronous: Theme.picturesInBackground
         id: indicatorPanel
         x: 440; y: 136
         width: 299; height: 254

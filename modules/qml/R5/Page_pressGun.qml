@@ -275,6 +275,7 @@ PageBase {
     // ---- Game, gun and fire keys ------------------------------------------------
 
     BorderImage {
+        asynchronous: Theme.picturesInBackground
         id: gunPanel
         x: 20; y: 6
         width: 340; height: 384
@@ -301,12 +302,14 @@ PageBase {
 
         // The current gun; a click opens the game's gun grid.
         Image {
+            asynchronous: Theme.picturesInBackground
             id: gunFrame
             objectName: "gunPicture"
             x: (parent.width - width) / 2
             y: 68
             source: Theme.img("gun/gunFrame.png")
             Image {
+                asynchronous: Theme.picturesInBackground
                 objectName: "gunPictureImage"
                 anchors.centerIn: parent
                 source: Theme.img("gun/" + page_pressGun.currentGame + "/" + page_pressGun.currentGun + ".png")
@@ -343,6 +346,7 @@ PageBase {
 
         // The gun's name: taken on Enter or when the field loses the focus.
         BorderImage {
+            asynchronous: Theme.picturesInBackground
             x: (parent.width - width) / 2
             y: 198
             width: 240
@@ -407,6 +411,7 @@ PageBase {
                     height: 72
                     readonly property bool chosen: page_pressGun.fireKey === fireKeyButton.index
                     Image {
+                        asynchronous: Theme.picturesInBackground
                         source: Theme.img(parent.chosen ? "gun/fireKey_H.png" : "gun/fireKey.png")
                         opacity: parent.chosen || fireKeyArea.containsMouse ? 1.0 : 0.7
                     }
@@ -437,6 +442,7 @@ PageBase {
     // ---- The gun's values ----------------------------------------------------------
 
     BorderImage {
+        asynchronous: Theme.picturesInBackground
         id: valuePanel
         x: 372; y: 6
         width: 367; height: 384
@@ -477,6 +483,7 @@ PageBase {
                     }
                     // A preset pull is not shown.
                     BorderImage {
+                        asynchronous: Theme.picturesInBackground
                         objectName: "gunYMasked"
                         anchors.fill: parent
                         visible: !yInput.visible
@@ -594,6 +601,7 @@ PageBase {
         }
 
         Image {
+            asynchronous: Theme.picturesInBackground
             id: gunList
             x: (parent.width - width) / 2
             y: (parent.height - height) / 2
@@ -615,12 +623,14 @@ PageBase {
                     width: 135
                     height: 93
                     Image {
+                        asynchronous: Theme.picturesInBackground
                         anchors.centerIn: parent
                         source: Theme.img("gun/gunCell_1.png")
                         visible: cellArea.containsMouse || cell.index === page_pressGun.currentGun
                         opacity: cellArea.containsMouse ? 1.0 : 0.7
                     }
                     Image {
+                        asynchronous: Theme.picturesInBackground
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 10
                         width: 120

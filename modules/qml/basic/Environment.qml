@@ -12,6 +12,7 @@ Item {
                                         && customPicture.status !== Image.Error
 
     Image {
+        asynchronous: Theme.picturesInBackground
         id: bodyPicture
         anchors.fill: parent
         source: Theme.img("background.png")
@@ -35,6 +36,7 @@ Item {
     }
 
     Image {
+        asynchronous: Theme.picturesInBackground
         id: framePicture
         anchors.fill: parent
         source: Theme.img("frame/frameBackground.png")

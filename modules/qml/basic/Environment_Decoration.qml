@@ -13,12 +13,14 @@ Item {
     readonly property alias webLogo: webButton
 
     Image {
+        asynchronous: Theme.picturesInBackground
         x: 8; y: 104
         source: Theme.img("frame/decoration1.png")
         opacity: decorationLayer.decorationOpacity
     }
 
     Image {
+        asynchronous: Theme.picturesInBackground
         x: 8; y: 434
         source: Theme.img("frame/decoration2.png")
         opacity: decorationLayer.decorationOpacity

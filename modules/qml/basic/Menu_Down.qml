@@ -19,6 +19,7 @@ Item {
     signal btnTotalApplyClicked()
 
     Image {
+        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         source: Theme.img("list_dn/background.png")
     }

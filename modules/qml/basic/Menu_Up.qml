@@ -13,6 +13,7 @@ Item {
     signal closeClicked()
 
     Image {
+        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         source: Theme.img("list_up/background.png")
     }

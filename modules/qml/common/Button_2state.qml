@@ -45,6 +45,7 @@ Item {
     opacity: (!enabled || area.pressed) ? pressedOpacity : 1.0
 
     BorderImage {
+        asynchronous: Theme.picturesInBackground
         id: face
         anchors.fill: parent
         border { left: 8; right: 8; top: 8; bottom: 8 }

@@ -51,6 +51,7 @@ Item {
     }
 
     BorderImage {
+        asynchronous: Theme.picturesInBackground
         id: groove
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
@@ -60,6 +61,7 @@ Item {
     }
 
     BorderImage {
+        asynchronous: Theme.picturesInBackground
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(10, handle.x + handle.width / 2)
         height: 10
@@ -70,6 +72,7 @@ Item {
     Repeater {
         model: slider.positions
         Image {
+            asynchronous: Theme.picturesInBackground
             id: tick
             required property int index
             x: handle.width / 2 + tick.index * slider.step - width / 2
@@ -79,6 +82,7 @@ Item {
     }
 
     Image {
+        asynchronous: Theme.picturesInBackground
         id: handle
         objectName: "sliderHandle"
         anchors.verticalCenter: parent.verticalCenter
