@@ -30,8 +30,9 @@ bool hasGraphicalSession(int argc, char **argv)
 
 namespace {
 
-// The pictures of the first screen are decoded before its first frame; the
-// decoders' buffers, freed by then, stay with the process unless handed back.
+// The pictures of the first screen are decoded before the opening; the
+// decoders' buffers, freed by its end, stay with the process unless handed
+// back.
 void returnFreedMemory()
 {
 #ifdef __GLIBC__
@@ -48,7 +49,7 @@ bool run(Widget &window)
     if (!window.hid().isConnected())
         return false; // the box was shown and the close request is queued
     StartupTrace::watchFrames(window.view());
-    QObject::connect(window.view(), &myQQuickView::firstFrameShown, window.view(), &returnFreedMemory);
+    QObject::connect(window.view(), &myQQuickView::openingEnded, window.view(), &returnFreedMemory);
     window.showNormal();
     StartupTrace::mark("shown");
     // "initUI" is queued before the start event is posted, so the scene

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTimer>
@@ -49,7 +50,17 @@ QStringList myQQuickView::loadScene(const QUrl &url)
         errors << error.toString();
     for (const QString &error : errors)
         qWarning().noquote() << error;
+    if (QQuickItem *scene = rootObject())
+        QQmlProperty(scene, QStringLiteral("isOpened")).connectNotifySignal(this, SLOT(sceneOpenedChanged()));
     return errors;
+}
+
+void myQQuickView::sceneOpenedChanged()
+{
+    if (m_openingEnded || !rootObject() || !rootObject()->property("isOpened").toBool())
+        return;
+    m_openingEnded = true;
+    emit openingEnded();
 }
 
 qreal myQQuickView::fitScale(const QSizeF &scene, const QSize &available)

@@ -51,6 +51,8 @@ public:
 signals:
     // Once, when the first frame is on the screen.
     void firstFrameShown();
+    // Once, when the scene's opening has ended ("isOpened").
+    void openingEnded();
 
 public slots:
     void syncFW() { m_controller->syncFW(); }
@@ -60,9 +62,13 @@ public slots:
 protected:
     void paintEvent(QPaintEvent *event) override;
 
+private slots:
+    void sceneOpenedChanged();
+
 private:
     std::unique_ptr<Controller> m_controller;
     std::unique_ptr<ViewCalls> m_calls;
     qreal m_sceneScale = 1.0;
     bool m_firstFrameShown = false;
+    bool m_openingEnded = false;
 };

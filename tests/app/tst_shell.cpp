@@ -164,10 +164,14 @@ void TestShell::sceneStartsWithInitUiThenRun()
     QVERIFY2(root, "the scene did not load");
     QCOMPARE(window.size(), QSize(1000, 600));
     QVERIFY(!root->isVisible());
+    QSignalSpy openingEnded(window.view(), &myQQuickView::openingEnded);
     QVERIFY(Startup::run(window));
     // Neither has run yet: both are queued behind the caller.
     QVERIFY(!root->isVisible());
     QTRY_VERIFY(root->isVisible());
+    QCOMPARE(openingEnded.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(openingEnded.count(), 1, 30000);
+    QVERIFY(root->property("isOpened").toBool());
 }
 
 void TestShell::dragMovesTheWindow()
