@@ -69,6 +69,22 @@ Item {
             compare(item("fnLabel4").text, "PRESS GUN")
         }
 
+        // The panel's controls are made when it first opens, showing the
+        // configuration applied before, and kept after it closes.
+        function test_controlsMadeOnFirstOpen() {
+            openScene()
+            compare(findChild(scene, "btnSettingApply"), null)
+            openPanel()
+            var apply = item("btnSettingApply")
+            // The test configuration has the animation off; the panel's
+            // default is on.
+            verify(!item("animationOn").checked)
+            panel().close()
+            tryCompare(panel(), "contentX", panel().width)
+            openPanel()
+            compare(item("btnSettingApply"), apply)
+        }
+
         function test_configurationApplied() {
             var other = otherLanguage()
             var picture = sceneSupport.absolutePath("modules/img/skin2/background.png")

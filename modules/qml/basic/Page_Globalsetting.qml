@@ -75,9 +75,15 @@ Item {
             open()
     }
 
+    // Where the panel's content is: off to the right while closed.
+    property real contentX: width
+    // The menus inside the content close with the panel.
+    signal closing()
+
     function open() {
         if (opened)
             return
+        contentMade = true
         opened = true
         slideAnimation.stop()
         slideAnimation.from = settingPanel.width
@@ -89,11 +95,9 @@ Item {
         if (!opened)
             return
         opened = false
-        skinMenu.close()
-        languageMenu.close()
-        gameProfiles.close()
+        closing()
         slideAnimation.stop()
-        slideAnimation.from = content.x
+        slideAnimation.from = contentX
         slideAnimation.to = settingPanel.width
         slideAnimation.start()
     }
@@ -314,271 +318,286 @@ Item {
 
     NumberAnimation {
         id: slideAnimation
-        target: content
-        property: "x"
+        target: settingPanel
+        property: "contentX"
         duration: Theme.animationSpeed * 0.8
         easing.type: Easing.OutCubic
     }
 
-    Item {
-        id: content
-        x: settingPanel.width
-        width: settingPanel.width
-        height: settingPanel.height
+    // The controls are made when the panel first opens, and kept.
+    property bool contentMade: false
+    Repeater {
+        model: settingPanel.contentMade ? 1 : 0
 
-        // Presses on the panel's empty parts must not drag the window or
-        // reach what lies under the panel.
-        MouseArea {
-            anchors.fill: parent
-            acceptedButtons: Qt.AllButtons
-            onPressed: Frame.emptyAreaPressed()
-            onWheel: function (wheel) { wheel.accepted = true }
-        }
+        Item {
+            id: content
+            x: settingPanel.contentX
+            width: settingPanel.width
+            height: settingPanel.height
 
-        Image {
-            asynchronous: Theme.picturesInBackground
-            anchors.fill: parent
-            source: Theme.img("frame/settingPanel.png")
-        }
+            Connections {
+                target: settingPanel
+                function onClosing() {
+                    skinMenu.close()
+                    languageMenu.close()
+                    gameProfiles.close()
+                }
+            }
 
-        Text {
-            id: title
-            x: 0
-            y: 12
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: Texts.str(1)
-            color: Theme.highlightColor
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.fontSize + 5
-            font.bold: true
-            font.letterSpacing: 2
-        }
+            // Presses on the panel's empty parts must not drag the window or
+            // reach what lies under the panel.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                onPressed: Frame.emptyAreaPressed()
+                onWheel: function (wheel) { wheel.accepted = true }
+            }
 
-        Column {
-            x: 0
-            y: 50
-            width: parent.width
-            spacing: 2
+            Image {
+                asynchronous: Theme.picturesInBackground
+                anchors.fill: parent
+                source: Theme.img("frame/settingPanel.png")
+            }
 
-            Item {
-                width: parent.width; height: 34
-                visible: settingPanel.skinMenuShown
-                RowLabel { text: Texts.str(26) }
-                DropdownList {
-                    id: skinMenu
-                    objectName: "skinMenu"
-                    x: 132; y: 3
-                    width: 180
-                    textX: {
-                        var t = []
-                        for (var i = 0; i < Theme.skinCount; ++i)
-                            t.push(Texts.str(39 + i))
-                        return t
+            Text {
+                id: title
+                x: 0
+                y: 12
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: Texts.str(1)
+                color: Theme.highlightColor
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.fontSize + 5
+                font.bold: true
+                font.letterSpacing: 2
+            }
+
+            Column {
+                x: 0
+                y: 50
+                width: parent.width
+                spacing: 2
+
+                Item {
+                    width: parent.width; height: 34
+                    visible: settingPanel.skinMenuShown
+                    RowLabel { text: Texts.str(26) }
+                    DropdownList {
+                        id: skinMenu
+                        objectName: "skinMenu"
+                        x: 132; y: 3
+                        width: 180
+                        textX: {
+                            var t = []
+                            for (var i = 0; i < Theme.skinCount; ++i)
+                                t.push(Texts.str(39 + i))
+                            return t
+                        }
+                        currentIndex: settingPanel.skinIndex
+                        onItemClicked: function (index) { settingPanel.applySkin(index) }
                     }
-                    currentIndex: settingPanel.skinIndex
-                    onItemClicked: function (index) { settingPanel.applySkin(index) }
                 }
-            }
 
-            Item {
-                width: parent.width; height: 34
-                RowLabel { text: Texts.str(27) }
-                RadioButton {
-                    objectName: "soundOn"
-                    x: 132; anchors.verticalCenter: parent.verticalCenter
-                    index: 0; text: Texts.str(31); checked: settingPanel.soundOn
-                    onSelected: settingPanel.applySound(true, true)
+                Item {
+                    width: parent.width; height: 34
+                    RowLabel { text: Texts.str(27) }
+                    RadioButton {
+                        objectName: "soundOn"
+                        x: 132; anchors.verticalCenter: parent.verticalCenter
+                        index: 0; text: Texts.str(31); checked: settingPanel.soundOn
+                        onSelected: settingPanel.applySound(true, true)
+                    }
+                    RadioButton {
+                        objectName: "soundOff"
+                        x: 226; anchors.verticalCenter: parent.verticalCenter
+                        index: 1; text: Texts.str(32); checked: !settingPanel.soundOn
+                        onSelected: settingPanel.applySound(false, true)
+                    }
                 }
-                RadioButton {
-                    objectName: "soundOff"
-                    x: 226; anchors.verticalCenter: parent.verticalCenter
-                    index: 1; text: Texts.str(32); checked: !settingPanel.soundOn
-                    onSelected: settingPanel.applySound(false, true)
-                }
-            }
 
-            Item {
-                width: parent.width; height: 34
-                RowLabel { text: Texts.str(28) }
-                RadioButton {
-                    objectName: "animationOn"
-                    x: 132; anchors.verticalCenter: parent.verticalCenter
-                    index: 0; text: Texts.str(31); checked: settingPanel.animationOn
-                    onSelected: settingPanel.applyAnimation(true)
+                Item {
+                    width: parent.width; height: 34
+                    RowLabel { text: Texts.str(28) }
+                    RadioButton {
+                        objectName: "animationOn"
+                        x: 132; anchors.verticalCenter: parent.verticalCenter
+                        index: 0; text: Texts.str(31); checked: settingPanel.animationOn
+                        onSelected: settingPanel.applyAnimation(true)
+                    }
+                    RadioButton {
+                        objectName: "animationOff"
+                        x: 226; anchors.verticalCenter: parent.verticalCenter
+                        index: 1; text: Texts.str(32); checked: !settingPanel.animationOn
+                        onSelected: settingPanel.applyAnimation(false)
+                    }
                 }
-                RadioButton {
-                    objectName: "animationOff"
-                    x: 226; anchors.verticalCenter: parent.verticalCenter
-                    index: 1; text: Texts.str(32); checked: !settingPanel.animationOn
-                    onSelected: settingPanel.applyAnimation(false)
-                }
-            }
 
-            Item {
-                width: parent.width; height: 34
-                RowLabel { text: Texts.str(29) }
-                DropdownList {
-                    id: languageMenu
-                    objectName: "languageMenu"
-                    x: 132; y: 3
-                    width: 180
-                    textX: settingPanel.languageNames
-                    currentIndex: settingPanel.languageIndex
-                    onItemClicked: function (index) { settingPanel.applyLanguage(index) }
+                Item {
+                    width: parent.width; height: 34
+                    RowLabel { text: Texts.str(29) }
+                    DropdownList {
+                        id: languageMenu
+                        objectName: "languageMenu"
+                        x: 132; y: 3
+                        width: 180
+                        textX: settingPanel.languageNames
+                        currentIndex: settingPanel.languageIndex
+                        onItemClicked: function (index) { settingPanel.applyLanguage(index) }
+                    }
                 }
-            }
 
-            Item {
-                width: parent.width; height: 34
-                RowLabel { text: Texts.str(30) }
-                RadioButton {
-                    objectName: "backgroundSystem"
-                    x: 132; anchors.verticalCenter: parent.verticalCenter
-                    index: 0; text: Texts.str(125); checked: !settingPanel.customBackground
-                    onSelected: settingPanel.applyBackground(false, "")
+                Item {
+                    width: parent.width; height: 34
+                    RowLabel { text: Texts.str(30) }
+                    RadioButton {
+                        objectName: "backgroundSystem"
+                        x: 132; anchors.verticalCenter: parent.verticalCenter
+                        index: 0; text: Texts.str(125); checked: !settingPanel.customBackground
+                        onSelected: settingPanel.applyBackground(false, "")
+                    }
+                    RadioButton {
+                        objectName: "backgroundUser"
+                        x: 226; anchors.verticalCenter: parent.verticalCenter
+                        index: 1; text: Texts.str(126); checked: settingPanel.customBackground
+                        onSelected: settingPanel.chooseCustomBackground()
+                    }
                 }
-                RadioButton {
-                    objectName: "backgroundUser"
-                    x: 226; anchors.verticalCenter: parent.verticalCenter
-                    index: 1; text: Texts.str(126); checked: settingPanel.customBackground
-                    onSelected: settingPanel.chooseCustomBackground()
-                }
-            }
 
-            Item {
-                width: parent.width; height: 34
-                RowLabel { text: Texts.str(33) + " " + Texts.str(34) }
-                RadioButton {
-                    objectName: "sizeNormal"
-                    x: 132; anchors.verticalCenter: parent.verticalCenter
-                    index: 0; text: Texts.str(37); checked: settingPanel.textSizeIndex === 0
-                    onSelected: settingPanel.applyTextSize(0)
+                Item {
+                    width: parent.width; height: 34
+                    RowLabel { text: Texts.str(33) + " " + Texts.str(34) }
+                    RadioButton {
+                        objectName: "sizeNormal"
+                        x: 132; anchors.verticalCenter: parent.verticalCenter
+                        index: 0; text: Texts.str(37); checked: settingPanel.textSizeIndex === 0
+                        onSelected: settingPanel.applyTextSize(0)
+                    }
+                    RadioButton {
+                        objectName: "sizeLarger"
+                        x: 226; anchors.verticalCenter: parent.verticalCenter
+                        index: 1; text: Texts.str(38); checked: settingPanel.textSizeIndex === 1
+                        onSelected: settingPanel.applyTextSize(1)
+                    }
                 }
-                RadioButton {
-                    objectName: "sizeLarger"
-                    x: 226; anchors.verticalCenter: parent.verticalCenter
-                    index: 1; text: Texts.str(38); checked: settingPanel.textSizeIndex === 1
-                    onSelected: settingPanel.applyTextSize(1)
-                }
-            }
 
-            Item {
-                width: parent.width; height: 34
-                RowLabel { text: Texts.str(33) + " " + Texts.str(35) }
-                Row {
-                    x: 132
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: -3
-                    Repeater {
-                        model: 7
-                        Item {
-                            id: presetSwatch
-                            required property int index
-                            objectName: "colorSwatch" + presetSwatch.index
-                            width: 27; height: 30
-                            Rectangle {
-                                anchors.centerIn: parent
-                                width: 18; height: 18
-                                radius: 3
-                                color: Qt.rgba(settingPanel.colorPresets[presetSwatch.index][0] / 255,
-                                               settingPanel.colorPresets[presetSwatch.index][1] / 255,
-                                               settingPanel.colorPresets[presetSwatch.index][2] / 255, 1)
-                            }
-                            Image {
-                                asynchronous: Theme.picturesInBackground
-                                anchors.centerIn: parent
-                                source: Theme.img("common/colorFrame_"
-                                                 + (presetSwatch.index === settingPanel.colorIndex || swatchArea.containsMouse ? "1" : "0") + ".png")
-                            }
-                            MouseArea {
-                                id: swatchArea
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                onClicked: {
-                                    Backend.view.playMedia_Index(4)
-                                    settingPanel.colorIndex = presetSwatch.index
-                                    settingPanel.applyTextColor()
+                Item {
+                    width: parent.width; height: 34
+                    RowLabel { text: Texts.str(33) + " " + Texts.str(35) }
+                    Row {
+                        x: 132
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: -3
+                        Repeater {
+                            model: 7
+                            Item {
+                                id: presetSwatch
+                                required property int index
+                                objectName: "colorSwatch" + presetSwatch.index
+                                width: 27; height: 30
+                                Rectangle {
+                                    anchors.centerIn: parent
+                                    width: 18; height: 18
+                                    radius: 3
+                                    color: Qt.rgba(settingPanel.colorPresets[presetSwatch.index][0] / 255,
+                                                   settingPanel.colorPresets[presetSwatch.index][1] / 255,
+                                                   settingPanel.colorPresets[presetSwatch.index][2] / 255, 1)
+                                }
+                                Image {
+                                    asynchronous: Theme.picturesInBackground
+                                    anchors.centerIn: parent
+                                    source: Theme.img("common/colorFrame_"
+                                                     + (presetSwatch.index === settingPanel.colorIndex || swatchArea.containsMouse ? "1" : "0") + ".png")
+                                }
+                                MouseArea {
+                                    id: swatchArea
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    onClicked: {
+                                        Backend.view.playMedia_Index(4)
+                                        settingPanel.colorIndex = presetSwatch.index
+                                        settingPanel.applyTextColor()
+                                    }
                                 }
                             }
                         }
                     }
                 }
-            }
 
-            Item {
-                width: parent.width; height: 34
-                RowLabel { text: Texts.str(36) }
-                Slider {
-                    objectName: "brightnessSlider"
-                    x: 132; anchors.verticalCenter: parent.verticalCenter
-                    width: 180
-                    positions: 8
-                    index: settingPanel.brightnessIndex
-                    onMoved: function (index) {
-                        settingPanel.brightnessIndex = index
-                        settingPanel.applyTextColor()
+                Item {
+                    width: parent.width; height: 34
+                    RowLabel { text: Texts.str(36) }
+                    Slider {
+                        objectName: "brightnessSlider"
+                        x: 132; anchors.verticalCenter: parent.verticalCenter
+                        width: 180
+                        positions: 8
+                        index: settingPanel.brightnessIndex
+                        onMoved: function (index) {
+                            settingPanel.brightnessIndex = index
+                            settingPanel.applyTextColor()
+                        }
                     }
                 }
-            }
 
-            Item {
-                width: parent.width; height: 30
-                Text {
-                    id: webLink
-                    objectName: "webLink"
-                    anchors.centerIn: parent
-                    width: parent.width - 40
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideMiddle
-                    text: settingPanel.url
-                    color: linkArea.containsMouse ? Theme.highlightColor : Theme.textColor
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.fontSize
-                    font.underline: linkArea.containsMouse
-                    MouseArea {
-                        id: linkArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: {
-                            Backend.view.playMedia_Index(3)
-                            if (settingPanel.url !== "")
-                                Qt.openUrlExternally(settingPanel.url)
+                Item {
+                    width: parent.width; height: 30
+                    Text {
+                        id: webLink
+                        objectName: "webLink"
+                        anchors.centerIn: parent
+                        width: parent.width - 40
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideMiddle
+                        text: settingPanel.url
+                        color: linkArea.containsMouse ? Theme.highlightColor : Theme.textColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSize
+                        font.underline: linkArea.containsMouse
+                        MouseArea {
+                            id: linkArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: {
+                                Backend.view.playMedia_Index(3)
+                                if (settingPanel.url !== "")
+                                    Qt.openUrlExternally(settingPanel.url)
+                            }
                         }
                     }
                 }
             }
-        }
 
-        Button_2state {
-            objectName: "btnSettingReset"
-            x: 44; y: 374
-            picture: "common/button"
-            text: Texts.str(77)
-            onClicked: settingPanel.resetSettings()
-        }
+            Button_2state {
+                objectName: "btnSettingReset"
+                x: 44; y: 374
+                picture: "common/button"
+                text: Texts.str(77)
+                onClicked: settingPanel.resetSettings()
+            }
 
-        Button_2state {
-            objectName: "btnSettingApply"
-            x: 186; y: 374
-            picture: "common/button"
-            text: Texts.str(107)
-            onClicked: settingPanel.save()
-        }
+            Button_2state {
+                objectName: "btnSettingApply"
+                x: 186; y: 374
+                picture: "common/button"
+                text: Texts.str(107)
+                onClicked: settingPanel.save()
+            }
 
-        Button_2state {
-            objectName: "btnGameProfiles"
-            x: 250; y: 10
-            width: 74; height: 24
-            picture: "common/button"
-            text: Texts.shown("games/open")
-            onClicked: gameProfiles.open()
-        }
+            Button_2state {
+                objectName: "btnGameProfiles"
+                x: 250; y: 10
+                width: 74; height: 24
+                picture: "common/button"
+                text: Texts.shown("games/open")
+                onClicked: gameProfiles.open()
+            }
 
-        GameProfilesPanel {
-            id: gameProfiles
-            objectName: "gameProfilesPanel"
-            anchors.fill: parent
+            GameProfilesPanel {
+                id: gameProfiles
+                objectName: "gameProfilesPanel"
+                anchors.fill: parent
+            }
         }
     }
 }
