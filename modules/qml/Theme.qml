@@ -23,7 +23,9 @@ QtObject {
     property int animationSpeed: 800
 
     // While true, pictures asked for are decoded off the GUI thread: at the
-    // start, when the opening hides them and waits for them (main.qml).
+    // start, when the opening hides them and waits for them (main.qml). Only
+    // what the first screen makes reads it; anything made later is made
+    // after the start.
     property bool picturesInBackground: false
 
     function img(name) {

@@ -92,7 +92,8 @@ Item {
         settingsApplied = true
         main_R5.initUI()
         loadingPictures = []
-        collectLoadingPictures(root)
+        if (Theme.picturesInBackground)
+            collectLoadingPictures(root)
     }
 
     // Pictures of the start still being decoded; the opening waits for them.

@@ -165,13 +165,15 @@ void TestShell::sceneStartsWithInitUiThenRun()
     QCOMPARE(window.size(), QSize(1000, 600));
     QVERIFY(!root->isVisible());
     QSignalSpy openingEnded(window.view(), &myQQuickView::openingEnded);
+    bool openedWhenEnded = false;
+    connect(window.view(), &myQQuickView::openingEnded, root,
+            [&] { openedWhenEnded = root->isVisible() && root->property("isOpened").toBool(); });
     QVERIFY(Startup::run(window));
     // Neither has run yet: both are queued behind the caller.
     QVERIFY(!root->isVisible());
     QTRY_VERIFY(root->isVisible());
-    QCOMPARE(openingEnded.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(openingEnded.count(), 1, 30000);
-    QVERIFY(root->property("isOpened").toBool());
+    QVERIFY(openedWhenEnded);
 }
 
 void TestShell::dragMovesTheWindow()

@@ -120,8 +120,8 @@ Item {
 
         // With the opening on, the start's pictures are decoded off the GUI
         // thread and the opening begins once all of them are there; with it
-        // off they are there when initUI returns. A page made afterwards has
-        // its pictures at once.
+        // off they are there when initUI returns. A page made or a skin chosen
+        // afterwards has its pictures at once.
         function test_picturesOfTheStart(data) {
             loadScene(testConfig(data.opening ? {3: 0} : {}))
             scene.initUI()
@@ -139,6 +139,10 @@ Item {
             logo.opacityChanged.disconnect(firstStep)
             compare(loadingAtFirstStep, [])
             compare(loadingPicturesIn(showPage(3)), [])
+            // The first screen's pictures, asked for again in another skin.
+            scene.skin_No = scene.skin_No === 1 ? 2 : 1
+            scene.setSkin()
+            compare(loadingPicturesIn(scene), [])
         }
 
         function madePages() {

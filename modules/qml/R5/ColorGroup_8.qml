@@ -180,7 +180,6 @@ Item {
                     onActivated: swatch.choose()
                 }
                 Image {
-                    asynchronous: Theme.picturesInBackground
                     width: group.cellSize
                     height: group.cellSize
                     source: Theme.img("common/colorFrame_" + (group.currentIndex === swatch.index || swatchArea.containsMouse ? "1" : "0") + ".png")
@@ -223,7 +222,6 @@ Item {
 
         // RGB form.
         Image {
-            asynchronous: Theme.picturesInBackground
             id: paletteImage
             objectName: "colorPalette"
             visible: !group.indexMode
@@ -348,7 +346,6 @@ Item {
                         onActivated: chip.choose()
                     }
                     BorderImage {
-                        asynchronous: Theme.picturesInBackground
                         anchors.fill: parent
                         border { left: 8; right: 8; top: 8; bottom: 8 }
                         source: Theme.img("common/colorFrame_" + (parent.chosen || chipArea.containsMouse ? "1" : "0") + ".png")

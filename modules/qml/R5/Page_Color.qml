@@ -110,7 +110,6 @@ PageBase {
         }
 
         Image {
-            asynchronous: Theme.picturesInBackground
             anchors.centerIn: parent
             source: Theme.img("model_ms/model_R5_Color.png")
             opacity: 0.55 + 0.45 * preview.level
@@ -153,7 +152,6 @@ PageBase {
     // ---- Effect and its settings ---------------------------------------------
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: effectPanel
         x: 320; y: 6
         width: 419; height: 384

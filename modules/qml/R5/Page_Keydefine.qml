@@ -503,7 +503,6 @@ PageBase {
     // ---- Layout -------------------------------------------------------------
 
     Image {
-        asynchronous: Theme.picturesInBackground
         id: mousePicture
         x: 30; y: 18
         source: Theme.img("model_ms/model_R5_KeyDefine.png")
@@ -568,7 +567,6 @@ PageBase {
     }
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: panel
         x: 306; y: 14
         width: 428; height: 368

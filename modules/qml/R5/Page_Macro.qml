@@ -325,7 +325,6 @@ PageBase {
     }
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         x: 280; y: 14
         width: 454; height: 368
         border { left: 14; right: 14; top: 14; bottom: 14 }
@@ -354,7 +353,6 @@ PageBase {
         width: 252; height: 276
 
         BorderImage {
-            asynchronous: Theme.picturesInBackground
             anchors.fill: parent
             border { left: 12; right: 12; top: 12; bottom: 12 }
             source: Theme.img("common/fileListFrame.png")
@@ -381,7 +379,6 @@ PageBase {
                 readonly property bool isDelay: stepRow.tag === KeyNames.delayTag
 
                 BorderImage {
-                    asynchronous: Theme.picturesInBackground
                     anchors.fill: parent
                     border { left: 6; right: 6; top: 6; bottom: 6 }
                     source: Theme.img("common/fileListItem_1.png")
@@ -432,7 +429,6 @@ PageBase {
         }
 
         Image {
-            asynchronous: Theme.picturesInBackground
             x: parent.width - 12
             y: 8
             height: parent.height - 16
@@ -440,7 +436,6 @@ PageBase {
             fillMode: Image.Stretch
             source: Theme.img("common/scrollTrack.png")
             Image {
-                asynchronous: Theme.picturesInBackground
                 y: stepList.visibleArea.yPosition * parent.height
                 height: Math.max(16, stepList.visibleArea.heightRatio * parent.height)
                 fillMode: Image.Stretch

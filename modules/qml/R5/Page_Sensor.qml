@@ -237,7 +237,6 @@ PageBase {
     // ---- DPI stages ---------------------------------------------------------
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: dpiPanel
         x: 20; y: 6
         width: 719; height: 122
@@ -302,7 +301,6 @@ PageBase {
     // ---- Report rate and pointer ----------------------------------------------
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: pointerPanel
         x: 20; y: 136
         width: 412; height: 254
@@ -374,7 +372,6 @@ PageBase {
     // ---- DPI indicator --------------------------------------------------------
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: indicatorPanel
         x: 440; y: 136
         width: 299; height: 254

@@ -275,7 +275,6 @@ PageBase {
     // ---- Game, gun and fire keys ------------------------------------------------
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: gunPanel
         x: 20; y: 6
         width: 340; height: 384
@@ -302,14 +301,12 @@ PageBase {
 
         // The current gun; a click opens the game's gun grid.
         Image {
-            asynchronous: Theme.picturesInBackground
             id: gunFrame
             objectName: "gunPicture"
             x: (parent.width - width) / 2
             y: 68
             source: Theme.img("gun/gunFrame.png")
             Image {
-                asynchronous: Theme.picturesInBackground
                 objectName: "gunPictureImage"
                 anchors.centerIn: parent
                 source: Theme.img("gun/" + page_pressGun.currentGame + "/" + page_pressGun.currentGun + ".png")
@@ -346,7 +343,6 @@ PageBase {
 
         // The gun's name: taken on Enter or when the field loses the focus.
         BorderImage {
-            asynchronous: Theme.picturesInBackground
             x: (parent.width - width) / 2
             y: 198
             width: 240
@@ -411,7 +407,6 @@ PageBase {
                     height: 72
                     readonly property bool chosen: page_pressGun.fireKey === fireKeyButton.index
                     Image {
-                        asynchronous: Theme.picturesInBackground
                         source: Theme.img(parent.chosen ? "gun/fireKey_H.png" : "gun/fireKey.png")
                         opacity: parent.chosen || fireKeyArea.containsMouse ? 1.0 : 0.7
                     }
@@ -442,7 +437,6 @@ PageBase {
     // ---- The gun's values ----------------------------------------------------------
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: valuePanel
         x: 372; y: 6
         width: 367; height: 384
@@ -483,7 +477,6 @@ PageBase {
                     }
                     // A preset pull is not shown.
                     BorderImage {
-                        asynchronous: Theme.picturesInBackground
                         objectName: "gunYMasked"
                         anchors.fill: parent
                         visible: !yInput.visible
@@ -601,7 +594,6 @@ PageBase {
         }
 
         Image {
-            asynchronous: Theme.picturesInBackground
             id: gunList
             x: (parent.width - width) / 2
             y: (parent.height - height) / 2
@@ -623,14 +615,12 @@ PageBase {
                     width: 135
                     height: 93
                     Image {
-                        asynchronous: Theme.picturesInBackground
                         anchors.centerIn: parent
                         source: Theme.img("gun/gunCell_1.png")
                         visible: cellArea.containsMouse || cell.index === page_pressGun.currentGun
                         opacity: cellArea.containsMouse ? 1.0 : 0.7
                     }
                     Image {
-                        asynchronous: Theme.picturesInBackground
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 10
                         width: 120

@@ -170,7 +170,6 @@ FocusScope {
     }
 
     Image {
-        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         source: Theme.img("frame/settingPanel.png")
     }
@@ -209,7 +208,6 @@ FocusScope {
     }
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: listFrame
         x: 16; y: 74
         width: 308; height: 148
@@ -286,7 +284,6 @@ FocusScope {
     // The new rule: a window class or program, typed or picked from the
     // windows open now, and its profile.
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         x: 20; y: 232
         width: 166; height: 28
         border { left: 8; right: 8; top: 8; bottom: 8 }

@@ -354,7 +354,6 @@ Item {
             }
 
             Image {
-                asynchronous: Theme.picturesInBackground
                 anchors.fill: parent
                 source: Theme.img("frame/settingPanel.png")
             }
@@ -504,7 +503,6 @@ Item {
                                                    settingPanel.colorPresets[presetSwatch.index][2] / 255, 1)
                                 }
                                 Image {
-                                    asynchronous: Theme.picturesInBackground
                                     anchors.centerIn: parent
                                     source: Theme.img("common/colorFrame_"
                                                      + (presetSwatch.index === settingPanel.colorIndex || swatchArea.containsMouse ? "1" : "0") + ".png")

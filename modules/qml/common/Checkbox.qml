@@ -27,7 +27,6 @@ Item {
     opacity: enabled ? 1.0 : 0.4
 
     Image {
-        asynchronous: Theme.picturesInBackground
         id: mark
         anchors.verticalCenter: parent.verticalCenter
         source: Theme.img("common/checkbox_" + (checkbox.checked ? "1" : "0") + ".png")

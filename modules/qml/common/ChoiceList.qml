@@ -27,7 +27,6 @@ Item {
     onCurrentIndexChanged: ensureVisible(currentIndex)
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         border { left: 10; right: 10; top: 10; bottom: 10 }
         source: Theme.img("common/dropdownList.png")

@@ -40,7 +40,6 @@ Item {
     Keys.forwardTo: [focusFrame]
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         border { left: 8; right: 26; top: 8; bottom: 8 }
         source: Theme.img("common/dropdown_" + (area.containsMouse || dropdown.expanded ? "1" : "0") + ".png")

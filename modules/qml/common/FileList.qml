@@ -37,7 +37,6 @@ Item {
     }
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         border { left: 12; right: 12; top: 12; bottom: 12 }
         source: Theme.img("common/fileListFrame.png")
@@ -75,7 +74,6 @@ Item {
     }
 
     Image {
-        asynchronous: Theme.picturesInBackground
         x: parent.width - 14
         y: 10
         height: parent.height - 20
@@ -83,7 +81,6 @@ Item {
         fillMode: Image.Stretch
         source: Theme.img("common/scrollTrack.png")
         Image {
-            asynchronous: Theme.picturesInBackground
             y: listView.visibleArea.yPosition * parent.height
             height: Math.max(16, listView.visibleArea.heightRatio * parent.height)
             fillMode: Image.Stretch

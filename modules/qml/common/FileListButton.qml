@@ -38,7 +38,6 @@ Item {
     }
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         border { left: 6; right: 6; top: 6; bottom: 6 }
         source: Theme.img("common/fileListItem_1.png")

@@ -93,7 +93,6 @@ Item {
     FocusFrame {}
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         border { left: 8; right: 8; top: 8; bottom: 8 }
         source: Theme.img(keyInput.picture + "_" + (keyInput.capturing || area.containsMouse ? "1" : "0") + ".png")

@@ -113,7 +113,6 @@ Item {
     }
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         border { left: 10; right: 10; top: 10; bottom: 10 }
         source: popup.openedOnce ? Theme.img(popup.framePicture) : ""
@@ -139,7 +138,6 @@ Item {
             width: popup.itemWidth
             height: popup.itemHeight
             BorderImage {
-                asynchronous: Theme.picturesInBackground
                 anchors.fill: parent
                 border { left: 6; right: 6; top: 6; bottom: 6 }
                 source: Theme.img(popup.highlightPicture)

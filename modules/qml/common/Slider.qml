@@ -51,7 +51,6 @@ Item {
     }
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         id: groove
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
@@ -61,7 +60,6 @@ Item {
     }
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(10, handle.x + handle.width / 2)
         height: 10
@@ -72,7 +70,6 @@ Item {
     Repeater {
         model: slider.positions
         Image {
-            asynchronous: Theme.picturesInBackground
             id: tick
             required property int index
             x: handle.width / 2 + tick.index * slider.step - width / 2
@@ -82,7 +79,6 @@ Item {
     }
 
     Image {
-        asynchronous: Theme.picturesInBackground
         id: handle
         objectName: "sliderHandle"
         anchors.verticalCenter: parent.verticalCenter

@@ -38,7 +38,6 @@ Item {
     onValueChanged: if (!input.activeFocus) input.text = String(value)
 
     BorderImage {
-        asynchronous: Theme.picturesInBackground
         anchors.fill: parent
         border { left: 8; right: 8; top: 8; bottom: 8 }
         source: Theme.img("common/valueFrame_" + (input.activeFocus ? "1" : "0") + ".png")
